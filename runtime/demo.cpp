@@ -152,6 +152,7 @@ int runDemo(const std::string& commandLine) {
   std::string timelinePath;
   readMainScript(s, timelinePath);
   applyCommandLine(commandLine, s);
+  if (startTimeEndsRun(s)) return 0;  // a start time at or past the end leaves nothing to play
 
   int desktopWidth = 0, desktopHeight = 0;
   platform::desktopSize(&desktopWidth, &desktopHeight);

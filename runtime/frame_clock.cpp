@@ -1,9 +1,20 @@
 #include "runtime/frame_clock.h"
 
+#include <cmath>
+
+int32_t truncatedMilliseconds(float seconds) {
+  float ms = seconds * 1000.0f;
+  if (std::isnan(ms)) return 0;
+  // 2^31 is exact in a float; every float below it converts.
+  if (ms <= -2147483648.0f) return INT32_MIN;
+  if (ms >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(ms);
+}
+
 void startClock(FrameClock& clock, float demoStartTime, uint32_t now) {
   clock = FrameClock{};
   clock.demoTime = demoStartTime;
-  clock.seekOffset = static_cast<int32_t>(demoStartTime * 1000.0f);
+  clock.seekOffset = truncatedMilliseconds(demoStartTime);
   clock.resyncMusic = true;
   clock.loopStart = now;
 }
@@ -16,7 +27,7 @@ void readClock(FrameClock& clock, uint32_t now) {
 
 void updateDemoTime(FrameClock& clock, int32_t offsetBeforeControls) {
   if (static_cast<int64_t>(clock.elapsed) + clock.seekOffset < 0) clock.seekOffset = offsetBeforeControls;
-  float time = static_cast<float>(clock.elapsed + clock.seekOffset) * 0.001f;
+  float time = static_cast<float>(static_cast<int64_t>(clock.elapsed) + clock.seekOffset) * 0.001f;
   clock.demoTimeStep = time - clock.demoTime;
   clock.demoTime = time;
 }

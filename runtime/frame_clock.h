@@ -15,6 +15,11 @@ struct FrameClock {
   bool paused = false;
 };
 
+// Seconds to whole milliseconds, truncated toward zero; times beyond the
+// 32-bit range saturate and NaN gives 0, so no time read from a file makes the
+// conversion undefined.
+int32_t truncatedMilliseconds(float seconds);
+
 // Just before the first frame.
 void startClock(FrameClock& clock, float demoStartTime, uint32_t now);
 // The clock reading of this frame: elapsed and frameMs.

@@ -14,6 +14,7 @@
 
 #include "platform/audio.h"
 #include "platform/platform.h"
+#include "runtime/frame_clock.h"
 #include "runtime/settings.h"
 
 const char* const musicFileName = "./duvova/dodazovar.mp3";
@@ -469,7 +470,7 @@ void resumeMusic() {
 }
 
 void syncMusicTo(float demoTime) {
-  if (sound.musicPlaying) setChannelPositionMs(static_cast<int64_t>(demoTime * 1000.0f));
+  if (sound.musicPlaying) setChannelPositionMs(truncatedMilliseconds(demoTime));
 }
 
 void releaseMusic() {

@@ -1,5 +1,8 @@
 #include "runtime/settings.h"
 
+#include <cmath>
+#include <cstdio>
+
 RuntimeSettings settings;
 
 const char* const windowCaption = "-~- Quorin . Hollow Lattice . Vantfest 2008 -~-";
@@ -11,3 +14,20 @@ void applyCommandLine(const std::string& commandLine, RuntimeSettings& s) {
 
 int targetWidth = 0;
 int targetHeight = 0;
+
+bool startTimeEndsRun(RuntimeSettings& s) {
+  const char* file = s.configFile.empty() ? "configuration" : s.configFile.c_str();
+  const double start = s.demoStartTime;
+  const double end = demoEndTime + 1.0;
+  if (std::isnan(start) || start >= end) {
+    std::fprintf(stderr, "%s: demoStartTime %g is at or past the end of the production (%g s); nothing to play\n",
+                 file, start, end);
+    return true;
+  }
+  if (start < 0.0) {
+    std::fprintf(stderr, "%s: demoStartTime %g is before the start of the production; playing from 0 s\n", file,
+                 start);
+    s.demoStartTime = 0.0f;
+  }
+  return false;
+}

@@ -15,6 +15,7 @@ struct RuntimeSettings {
   bool rewindEnabled = false;
   float demoStartTime = 0.0f;
   float displayAspect = 4.0f / 3.0f;  // replaced by the desktop's shape at start-up
+  std::string configFile;  // the configuration file demo.qrn names, for messages
 };
 
 extern RuntimeSettings settings;
@@ -26,6 +27,12 @@ extern const char* const windowCaption;
 
 // "-window" and "-fps", found anywhere in the command line.
 void applyCommandLine(const std::string& commandLine, RuntimeSettings& s);
+
+// The run plays demo times from demoStartTime up to demoEndTime + 1. A start
+// time at or past that end (or not a number) leaves nothing to play: true,
+// with a line on stderr saying why, and the run ends at once. A start time
+// before 0 plays from 0, also with a line on stderr.
+bool startTimeEndsRun(RuntimeSettings& s);
 
 // The largest powers of two not above the requested width and height: the
 // size of every full-frame render target and of the region effects draw in.

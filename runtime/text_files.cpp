@@ -234,6 +234,7 @@ void readMainScript(RuntimeSettings& s, std::string& timelinePath) {
   MainScript script = parseMainScript(data);
   timelinePath = script.timeline;
   if (script.config.empty()) return;
+  s.configFile = script.config;
   readDataFile(script.config, data);
   parseConfiguration(data, s);
 }

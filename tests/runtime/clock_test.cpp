@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
 #include "runtime/viewport.h"
@@ -105,6 +107,48 @@ TEST(CommandLine, SwitchesAnywhere) {
   EXPECT_FALSE(s.showFps);
   applyCommandLine("x-fpsy", s);
   EXPECT_TRUE(s.showFps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameClock, MillisecondsOfAnyTime) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float seconds;
+    int32_t ms;
+  } cases[] = {{12.5f, 12500}, {-0.0015f, -1}, {1000000.0f, 1000000000}, {3000000.0f, INT32_MAX},
+               {1e30f, INT32_MAX}, {inf, INT32_MAX}, {-1e30f, INT32_MIN}, {-inf, INT32_MIN},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const auto& c : cases) EXPECT_EQ(truncatedMilliseconds(c.seconds), c.ms) << c.seconds;
+  FrameClock clock;
+  startClock(clock, 1e30f, 0);
+  EXPECT_EQ(clock.seekOffset, INT32_MAX);
+}
+
+TEST(StartTime, EndsTheRunOrPlaysFromZero) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float start;
+    bool ends;
+    float playsFrom;
+  } cases[] = {{0.0f, false, 0.0f},  {295.9f, false, 295.9f}, {296.0f, true, 296.0f}, {3e6f, true, 3e6f},
+               {inf, true, inf},     {-5.0f, false, 0.0f},     {-inf, false, 0.0f},
+               {std::numeric_limits<float>::quiet_NaN(), true, 0.0f}};
+  for (const auto& c : cases) {
+    RuntimeSettings s;
+    s.configFile = "config.txt";
+    s.demoStartTime = c.start;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(startTimeEndsRun(s), c.ends) << c.start;
+    std::string said = testing::internal::GetCapturedStderr();
+    if (!c.ends) {
+      EXPECT_EQ(s.demoStartTime, c.playsFrom) << c.start;
+    }
+    // Anything but a plain start time is reported, naming the file.
+    EXPECT_EQ(said.rfind("config.txt: demoStartTime ", 0) == 0, c.ends || c.start < 0.0f) << said;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The real program, headless, on a small production that ends by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include "tests/support/run_process.h"
@@ -76,6 +79,82 @@ TEST(EndToEnd, LooseFilesThenThePackAlone) {
   fs::current_path("alone");
   expectRunEndsByItself(log);
   fs::remove(log);
+}
+
+// A production whose configuration gives the start time and whose one
+// effect section has the given times; its script turns start, length and end
+// into integers every frame.
+void writeProduction(const std::string& startTime, const std::string& sectionTimes) {
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  writeTextFile("config.txt", "[config]\nresolution 512 384\ndialog 0\nmusic 0\ndemoStartTime " + startTime + "\n");
+  writeTextFile("timeline.txt", "name = fx/times.txt " + sectionTimes + " out = screen\n");
+  writeTextFile("fx/times.txt",
+                "code = spektrometri\nvec3 cameraLookAt = vec3(0, 0, 0);\nvec3 cameraPosition = vec3(0, 1.5, 9);\n"
+                "float cameraPositionMul = 1;\nfloat cameraPositionMulDecrease = 0.0005;\nfloat glenzBeatSpecLow = 0;\n"
+                "float glenzBeatSpecHigh = 1;\nfloat kirkkaus = 40;\nint numRevol = 5;\nfloat scaleX = 0.6;\n"
+                "float suuruus = 1;\nint s = 0;\nint l = 0;\nint e = 0;\ns = start;\nl = length;\ne = end;\n"
+                "s = start * 1000;\nl = length * 1000;\n");
+}
+
+bool waitForText(const std::string& log, const std::string& text, double timeoutSeconds) {
+  auto begin = std::chrono::steady_clock::now();
+  while (readTextFile(log).find(text) == std::string::npos) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > timeoutSeconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Start times and section times read from files: none may hang the run or
+// make a conversion undefined (the sanitizer build checks the latter).
+TEST(EndToEnd, HostileStartAndSectionTimes) {
+  struct Case {
+    const char* startTime;
+    const char* sectionTimes;
+    const char* stderrLine;  // empty: the run plays to its end by itself
+  };
+  const Case cases[] = {
+      {"3000000", "start = 0 end = 300", "config.txt: demoStartTime 3e+06 is at or past the end of the production (296 s); nothing to play"},
+      {"2147000", "start = 0 end = 300", "config.txt: demoStartTime 2.147e+06 is at or past the end"},
+      {"1e30", "start = 0 end = 300", "config.txt: demoStartTime 1e+30 is at or past the end"},
+      {"1e39", "start = 0 end = 300", "config.txt: demoStartTime inf is at or past the end"},
+      {"296", "start = 0 end = 300", "config.txt: demoStartTime 296 is at or past the end"},
+      {"295.6", "start = 1e39 end = 1e39", ""},
+      {"295.6", "start = -1e39 end = 1e39", ""},
+      {"295.6", "start = -1e30 end = 1e30", ""},
+      {"295.6", "start = 295 end = -5", ""},
+      {"295.6", "start = 2147483647 end = 4294967296", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("demoStartTime ") + c.startTime + ", " + c.sectionTimes);
+    ScopedTempDir dir;
+    writeProduction(c.startTime, c.sectionTimes);
+    ProcessResult run = runProcess({binaryDir() + "/app/quorin"}, 60.0, "run.log");
+    std::string log = readTextFile("run.log");
+    ASSERT_FALSE(run.timedOut) << log;
+    EXPECT_EQ(run.exitStatus, 0) << log;
+    if (*c.stderrLine) {
+      EXPECT_NE(log.find(c.stderrLine), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find("demoStartTime"), std::string::npos) << log;
+    }
+  }
+}
+
+// A start time before 0 plays from 0 s, which is said once; the run then
+// plays on until it is asked to end.
+TEST(EndToEnd, StartTimeBeforeZeroPlaysFromZero) {
+  for (const char* startTime : {"-1e39", "-3000000", "-5"}) {
+    SCOPED_TRACE(startTime);
+    ScopedTempDir dir;
+    writeProduction(startTime, "start = 0 end = 300");
+    pid_t pid = startProcess({binaryDir() + "/app/quorin"}, "run.log");
+    ASSERT_GT(pid, 0);
+    bool said = waitForText("run.log", "is before the start of the production; playing from 0 s", 60.0);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitProcess(pid), 0) << readTextFile("run.log");
+    EXPECT_TRUE(said) << readTextFile("run.log");
+  }
 }
 
 }  // namespace

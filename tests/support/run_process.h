@@ -61,3 +61,25 @@ inline ProcessResult runProcess(const std::vector<std::string>& args, double tim
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   return result;
 }
+
+// Starts argv[0] in the background, output as runProcess; -1 when it could not start.
+inline pid_t startProcess(const std::vector<std::string>& args, const std::string& outputPath) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status of a started process once it ends (-1 when it did not exit normally).
+inline int waitProcess(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
