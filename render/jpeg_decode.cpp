@@ -36,6 +36,7 @@ struct JpegJob {
   jpeg_decompress_struct info;
   JpegErrors errors;
   JpegSource source;
+  jpeg_progress_mgr progress;
 };
 
 void startSource(j_decompress_ptr) {}
@@ -82,12 +83,32 @@ void jpegFailed(j_common_ptr info) {
 // Warnings (corrupt data, early end) are not printed; the loader says what matters.
 void quiet(j_common_ptr) {}
 
+// libjpeg's own working memory (a progressive picture keeps every
+// coefficient of the largest accepted picture, about 64 MiB); past this it
+// stops with an error rather than reserving what a hostile header declares.
+constexpr long workMemoryBytes = 96L << 20;
+// A progressive file may repeat scans without end, each costing a pass over
+// the whole picture; real pictures use about ten.
+constexpr int maxScans = 256;
+
+void limitScans(j_common_ptr common) {
+  j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+  if (info->input_scan_number > maxScans) {
+    std::snprintf(reinterpret_cast<JpegErrors*>(common->err)->message, JMSG_LENGTH_MAX,
+                  "more than %d scans in a progressive picture", maxScans);
+    std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
+  }
+}
+
 bool readPicture(JpegJob* job, Picture* picture, size_t bufferBytes) {
   if (setjmp(job->errors.jump)) {
     picture->error = std::string("libjpeg: ") + job->errors.message;
     return false;
   }
   jpeg_create_decompress(&job->info);
+  job->info.mem->max_memory_to_use = workMemoryBytes;
+  job->progress.progress_monitor = limitScans;
+  job->info.progress = &job->progress;
   JpegSource& source = job->source;
   source.manager.init_source = startSource;
   source.manager.fill_input_buffer = refill;
@@ -141,6 +162,7 @@ bool decodeJpegData(const uint8_t* data, size_t size, Picture& picture, size_t b
   JpegJob job;
   std::memset(&job.info, 0, sizeof job.info);
   std::memset(&job.source.manager, 0, sizeof job.source.manager);
+  std::memset(&job.progress, 0, sizeof job.progress);
   job.source.data = data;
   job.source.size = size;
   job.info.err = jpeg_std_error(&job.errors.manager);

@@ -38,6 +38,22 @@ void pngFailed(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// The ancillary chunks libpng would otherwise read whole into memory; the
+// picture needs none of them.
+const png_byte unusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0iCCP\0eXIf\0hIST\0sBIT\0"
+                                "bKGD\0cHRM\0gAMA\0sRGB\0pHYs\0oFFs\0tIME\0tRNS";
+
+// A file of a few bytes must not make libpng reserve what its chunk headers
+// declare: unused chunks are skipped as they stream past, any chunk libpng
+// keeps is limited to 1 MiB, and so are their number and the dimensions.
+void limitMemory(png_structp png) {
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedChunks, sizeof unusedChunks / 5);
+  png_set_chunk_malloc_max(png, 1 << 20);
+  png_set_chunk_cache_max(png, 64);
+  png_set_user_limits(png, 65536, 65536);
+}
+
 // c * s + min(255, lum) * (1 - s), truncated; out of 0..255 reads as 255.
 unsigned char saturated(double c, double lum, double saturation) {
   double v = c * saturation + lum;
@@ -95,7 +111,7 @@ int readPicture(png_structp png, png_infop info, png_infop endInfo, PngJob* job,
   }
   png_set_read_fn(png, job, readFromMemory);
   png_set_sig_bytes(png, 8);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, nullptr, 0);
+  limitMemory(png);
   png_read_info(png, info);
 
   // Greyscale and 16-bit pictures become 8-bit RGB(A); palette indices stay packed.

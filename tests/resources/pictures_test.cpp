@@ -2,6 +2,9 @@
 // and textureMake.
 #include <png.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "render/pictures.h"
@@ -161,6 +164,59 @@ TEST(PngDecode, PictureOverTheBudgetIsRefusedBeforeDecoding) {
   EXPECT_EQ(decodePngData(file.data(), file.size(), 1.0f, picture, 16 * 16 * 4 - 1), pngTooLarge);
   EXPECT_TRUE(picture.pixels.empty());
   EXPECT_EQ(decodePngData(file.data(), file.size(), 1.0f, picture, 16 * 16 * 4), pngDecoded);
+}
+
+// The growth of the process's peak memory while work runs, in a child
+// process so that earlier tests do not mask it: the peak is reset to the
+// current size first, then read back afterwards (KiB, from /proc).
+template <typename Work>
+long peakGrowthKib(Work work) {
+  int channel[2];
+  if (pipe(channel) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto statusField = [](const char* field) {
+      std::string status = readTextFile("/proc/self/status");
+      size_t at = status.find(field);
+      return at == std::string::npos ? -1L : std::strtol(status.c_str() + at + std::strlen(field), nullptr, 10);
+    };
+    writeTextFile("/proc/self/clear_refs", "5");  // peak := current
+    long before = statusField("VmRSS:");
+    work();
+    long growth = statusField("VmHWM:") - before;
+    (void)!write(channel[1], &growth, sizeof growth);
+    _exit(0);
+  }
+  close(channel[1]);
+  long growth = -1;
+  if (read(channel[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+  close(channel[0]);
+  waitpid(pid, nullptr, 0);
+  return growth;
+}
+
+// A small picture with one chunk of the given type declaring 0x7FFFFFF0
+// bytes after its header, and a few bytes of it present: libpng must not
+// reserve the declared size before it notices the file is short.
+TEST(PngDecode, HugeDeclaredChunksTakeLittleMemory) {
+  const std::vector<PaletteEntry> palette(4, PaletteEntry{10, 20, 30});
+  const Bytes good = encodePng(9, 2, PNG_COLOR_TYPE_PALETTE, 8, Bytes(18, 1), palette);
+  const size_t afterHeader = 8 + 25;  // signature, IHDR
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP", "eXIf", "tiMe"}) {
+    Bytes file(good.begin(), good.begin() + afterHeader);
+    const uint8_t header[8] = {0x7F, 0xFF, 0xFF, 0xF0, uint8_t(type[0]), uint8_t(type[1]), uint8_t(type[2]),
+                               uint8_t(type[3])};
+    file.insert(file.end(), header, header + 8);
+    for (int i = 0; i < 60; ++i) file.push_back(static_cast<uint8_t>('a' + i % 26));
+    long growth = peakGrowthKib([&]() {
+      Picture picture;
+      decodePngData(file.data(), file.size(), 1.0f, picture);
+    });
+    ASSERT_GE(growth, 0) << type;
+    EXPECT_LT(growth, 100L << 10) << type << ": peak grew by " << (growth >> 10) << " MiB";
+    Picture picture;
+    EXPECT_NE(decodePngData(file.data(), file.size(), 1.0f, picture), pngDecoded) << type;
+  }
 }
 
 // --- JPEG decoding ----------------------------------------------------------------
