@@ -15,6 +15,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
+  std::vector<std::string> checkedPacks;  // device, inode, size and time of each pack checked
 };
 
 DataPackState dataPack;
@@ -60,7 +61,136 @@ bool readWholeFile(const std::string& name, DataBuffer& data) {
   return true;
 }
 
+// Where a header read at an offset leads.
+struct HeaderAt {
+  PackRecordHeader header;
+  uint64_t dataStart = 0;
+  bool whole = false;      // name, 0 byte and four length bytes all present
+  bool printable = false;  // at most 255 name bytes, none of them a control byte
+};
+
+HeaderAt headerAt(PackScanner& s, uint64_t offset) {
+  HeaderAt h;
+  s.offset = offset;
+  readPackRecordHeader(s, h.header);
+  h.dataStart = s.offset;
+  h.whole = !h.header.nameHitEnd && h.dataStart - offset == h.header.name.size() + 5;
+  h.printable = h.header.name.size() <= 255;
+  for (unsigned char c : h.header.name) h.printable = h.printable && c >= 32 && c != 127;
+  return h;
+}
+
+bool headerSound(const PackScanner& s, const HeaderAt& h) {
+  return h.whole && h.printable && h.header.length <= s.fileSize - h.dataStart;
+}
+
+// True when sound headers lead from offset exactly to the end of the file.
+bool chainReachesEnd(PackScanner& s, uint64_t offset) {
+  while (offset < s.fileSize) {
+    HeaderAt h = headerAt(s, offset);
+    if (!headerSound(s, h)) return false;
+    offset = h.dataStart + h.header.length;
+  }
+  return offset == s.fileSize;
+}
+
+std::string quoted(const std::string& name) { return "\"" + printableText(name) + "\""; }
+
+std::string packIdentity(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return {};
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
+         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+// The header at start names only the end of the request, and the rest of
+// the request lies just before it: the previous record's length took the
+// beginning of this record's name.
+bool nameCutShort(PackScanner& pack, uint64_t start, const std::string& headerName, const std::string& request) {
+  if (headerName.empty() || headerName.size() >= request.size()) return false;
+  if (request.compare(request.size() - headerName.size(), headerName.size(), headerName) != 0) return false;
+  const size_t cut = request.size() - headerName.size();
+  if (start < cut) return false;
+  std::string before(cut, '\0');
+  if (readAt(pack.fd, start - cut, reinterpret_cast<uint8_t*>(&before[0]), cut) != cut) return false;
+  return request.compare(0, cut, before) == 0;
+}
+
+// The structure of each pack is reported once per run, when it is first scanned.
+void reportPackStructureOnce(PackScanner& pack) {
+  std::string identity = packIdentity(pack.fd);
+  auto& checked = dataPack.checkedPacks;
+  if (std::find(checked.begin(), checked.end(), identity) != checked.end()) return;
+  checked.push_back(identity);
+  std::string report = checkPackStructure(pack);
+  if (!report.empty()) std::fprintf(stderr, "%s: %s\n", packFileName, report.c_str());
+  pack.offset = 0;
+}
+
 }  // namespace
+
+std::string printableText(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c < 32 || c > 126 || c == '"' || c == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      text += escape;
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  return text;
+}
+
+std::string groupedDigits(uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string unreadReason(ReadSource source, bool found) {
+  if (source == readNothing) return {};
+  return found ? "is empty" : "not found";
+}
+
+std::string checkPackStructure(PackScanner& s) {
+  uint64_t at = 0;
+  bool havePrevious = false;
+  HeaderAt previous;
+  uint64_t previousStart = 0;
+  HeaderAt last;
+  while (at < s.fileSize) {
+    last = headerAt(s, at);
+    if (!headerSound(s, last)) break;
+    havePrevious = true;
+    previous = last;
+    previousStart = at;
+    at = last.dataStart + last.header.length;
+  }
+  if (at == s.fileSize) return {};
+  // The earliest place inside the previous record's last bytes from which
+  // sound headers lead to the end is where its neighbour really starts.
+  if (havePrevious) {
+    const uint64_t searchFrom = at - std::min<uint64_t>(at - previous.dataStart, 4096);
+    for (uint64_t p = searchFrom; p < at; ++p) {
+      if (!chainReachesEnd(s, p)) continue;
+      HeaderAt next = headerAt(s, p);
+      return "record " + quoted(previous.header.name) + " at offset " + groupedDigits(previousStart) + " declares " +
+             groupedDigits(previous.header.length) + " bytes, which run " + groupedDigits(at - p) +
+             " bytes into the next record, " + quoted(next.header.name) + "; it is delivered with them";
+    }
+  }
+  if (last.whole && last.printable) {
+    uint64_t over = last.dataStart + last.header.length - s.fileSize;
+    return "record " + quoted(last.header.name) + " at offset " + groupedDigits(at) + " declares " +
+           groupedDigits(last.header.length) + " bytes, " + groupedDigits(over) + " more than the pack holds";
+  }
+  if (!havePrevious) return "no record header at offset 0; nothing in the pack can be found";
+  return "the bytes after record " + quoted(previous.header.name) + " (offset " + groupedDigits(previousStart) +
+         ", " + groupedDigits(previous.header.length) + " bytes) at offset " + groupedDigits(at) +
+         " are no record header; the records after it cannot be found";
+}
 
 bool openPack(const char* path, PackScanner& scanner) {
   scanner.fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -115,27 +245,46 @@ void readPackRecordData(PackScanner& scanner, uint32_t length, DataBuffer& data)
 
 void skipPackRecordData(PackScanner& scanner, uint32_t length) { scanner.offset += length; }
 
-ReadSource readDataFile(const std::string& name, DataBuffer& data) {
+ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) {
   logRequest(name);
   data.clear();
-  if (readWholeFile(name, data)) return readLooseFile;
+  if (found) *found = false;
+  if (readWholeFile(name, data)) {
+    if (found) *found = true;
+    return readLooseFile;
+  }
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
     platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
     return readNothing;
   }
+  reportPackStructureOnce(pack);
   PackRecordHeader header;
+  PackRecordHeader previous;
+  uint64_t previousStart = 0;
+  std::string cutName;  // a record named by the end of the request, with the rest just before it
   for (;;) {
+    const uint64_t start = pack.offset;
     readPackRecordHeader(pack, header);
     if (header.name.find(name) != std::string::npos) {
       readPackRecordData(pack, header.length, data);
+      if (found) *found = true;
       break;
+    }
+    if (cutName.empty() && start > 0 && nameCutShort(pack, start, header.name, name)) {
+      cutName = "record " + quoted(previous.name) + " at offset " + groupedDigits(previousStart) + " declares " +
+                groupedDigits(previous.length) + " bytes, which run " +
+                groupedDigits(name.size() - header.name.size()) + " bytes into the next record, " + quoted(name) +
+                " (found only as " + quoted(header.name) + ")";
     }
     if (header.nameHitEnd) break;
     skipPackRecordData(pack, header.length);
+    previous = header;
+    previousStart = start;
   }
   closePack(pack);
+  if (!cutName.empty() && !(found && *found)) std::fprintf(stderr, "%s: %s\n", packFileName, cutName.c_str());
   return readFromPack;
 }
 

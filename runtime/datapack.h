@@ -15,7 +15,20 @@ enum ReadSource {
 };
 
 // Reads the whole file into data (cleared first; data.size() is the length).
-ReadSource readDataFile(const std::string& name, DataBuffer& data);
+// found, when given, tells whether a loose file or a pack record of the name
+// exists, so a caller can tell a missing file from an empty one.
+ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found = nullptr);
+
+// Why a read gave no bytes, for the caller's message: "not found" or "is
+// empty". Empty when the data pack has already said the file is missing (no
+// loose file and no pack), so nothing is reported twice.
+std::string unreadReason(ReadSource source, bool found);
+
+// Bytes of a name or text as they can be printed on one line: control bytes,
+// quotes, backslashes and bytes above 126 become \xNN escapes.
+std::string printableText(const std::string& bytes);
+// 4294967295 as "4,294,967,295": sizes in messages.
+std::string groupedDigits(uint64_t value);
 
 // Every name ever passed to readDataFile, in first-request order.
 const std::vector<std::string>& fileRequestLog();
@@ -51,5 +64,11 @@ void readPackRecordHeader(PackScanner& scanner, PackRecordHeader& header);
 void readPackRecordData(PackScanner& scanner, uint32_t length, DataBuffer& data);
 void skipPackRecordData(PackScanner& scanner, uint32_t length);
 bool packAtEnd(const PackScanner& scanner);
+
+// Follows the record lengths from the start of the pack. When they do not
+// lead from one record header to the next and end exactly at the end of the
+// file, the report says which record's length is wrong and where its
+// neighbour really starts, if that can be found. Empty for a sound pack.
+std::string checkPackStructure(PackScanner& scanner);
 
 extern const char* const packFileName;  // "datapack.dat"

@@ -92,6 +92,93 @@ TEST_F(DataPackTest, DamagedPacks) {
   }
 }
 
+// Records whose lengths do not lead from header to header are reported once,
+// when the pack is first scanned; the bytes are still delivered as the
+// lengths say.
+TEST_F(DataPackTest, BrokenRecordLengthsAreReportedOnce) {
+  auto record = [](const std::string& name, std::string data, uint32_t length) {
+    std::string r = name + std::string(1, '\0');
+    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>(length >> (8 * i)));
+    return r + data;
+  };
+  const std::string script = "code = basicmesh\nint a = 1;\n";  // 28 bytes
+  const std::string mesh = "FORM....LWO2";
+  struct Case {
+    const char* what;
+    std::string pack;
+    const char* stderrLine;  // empty: nothing is said
+  };
+  const Case cases[] = {
+      {"sound", record("fx/a.txt", script, 28) + record("meshes/x.lwo", mesh, 12), ""},
+      {"length into the next header's name",
+       record("fx/a.txt", script, 28 + 9) + record("meshes/x.lwo", mesh, 12),
+       "datapack.dat: record \"fx/a.txt\" at offset 0 declares 37 bytes, which run 9 bytes into the next record, "
+       "\"meshes/x.lwo\" (found only as \"lwo\")\n"},
+      {"length into the next header's length",
+       record("fx/a.txt", script, 28 + 15) + record("meshes/x.lwo", mesh, 12),
+       "datapack.dat: record \"fx/a.txt\" at offset 0 declares 43 bytes, which run 15 bytes into the next record, "
+       "\"meshes/x.lwo\"; it is delivered with them\n"},
+      {"last record cut", record("fx/a.txt", script, 28) + record("big.png", "", 0xFFFFFFF0u),
+       "datapack.dat: record \"big.png\" at offset 41 declares 4,294,967,280 bytes, 4,294,967,280 more than the pack "
+       "holds\n"},
+      {"garbage after a record", record("fx/a.txt", script, 28) + std::string("\x01\x02", 2),
+       "datapack.dat: the bytes after record \"fx/a.txt\" (offset 0, 28 bytes) at offset 41 are no record header; "
+       "the records after it cannot be found\n"},
+      {"no header at all", std::string("\x01\x02\x03", 3),
+       "datapack.dat: no record header at offset 0; nothing in the pack can be found\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir fresh;
+    writeTextFile("datapack.dat", c.pack);
+    DataBuffer data;
+    testing::internal::CaptureStderr();
+    readDataFile("fx/a.txt", data);
+    readDataFile("meshes/x.lwo", data);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrLine) << c.what;
+  }
+  ScopedTempDir fresh;
+  writeTextFile("datapack.dat", cases[1].pack);
+  DataBuffer data;
+  testing::internal::CaptureStderr();
+  readDataFile("fx/a.txt", data);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(text(data), script + "meshes/x.");  // the design's delivery stays
+}
+
+TEST_F(DataPackTest, MissingAndEmptyFilesAreToldApart) {
+  writeTextFile("empty.txt", "");
+  writePack({{"empty-record", ""}, {"full", "x"}});
+  struct Case {
+    const char* name;
+    bool found;
+    const char* reason;
+  };
+  const Case cases[] = {{"empty.txt", true, "is empty"}, {"empty-record", true, "is empty"},
+                        {"absent", false, "not found"}, {"full", true, "is empty"}};
+  for (const Case& c : cases) {
+    DataBuffer data;
+    bool found = !c.found;
+    ReadSource source = readDataFile(c.name, data, &found);
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(unreadReason(source, found), c.reason) << c.name;
+  }
+  std::filesystem::remove("datapack.dat");
+  testing::internal::CaptureStderr();
+  DataBuffer data;
+  bool found = true;
+  // The data pack says so itself; the caller adds nothing.
+  EXPECT_EQ(unreadReason(readDataFile("absent", data, &found), found), "");
+  EXPECT_FALSE(found);
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(PrintableText, EscapesWhatCannotBePrinted) {
+  EXPECT_EQ(printableText(std::string("a\0b\n\"\\\xff~", 8)), "a\\x00b\\x0A\\x22\\x5C\\xFF~");
+  EXPECT_EQ(groupedDigits(4294967283u), "4,294,967,283");
+  EXPECT_EQ(groupedDigits(999), "999");
+  EXPECT_EQ(groupedDigits(1000), "1,000");
+}
+
 TEST_F(DataPackTest, RequestLogAndFileList) {
   writePack({{"a", "1"}});
   DataBuffer data;
