@@ -156,7 +156,7 @@ bool decodeJpegData(const uint8_t* data, size_t size, Picture& picture, size_t b
   picture = Picture{};
   picture.bytesPerPixel = 3;
   if (size == 0) {
-    picture.error = "empty or unreadable file";
+    picture.error = "is empty";
     return false;
   }
   JpegJob job;
@@ -180,6 +180,9 @@ bool decodeJpegData(const uint8_t* data, size_t size, Picture& picture, size_t b
 
 bool decodeJpeg(const std::string& fileName, Picture& picture) {
   DataBuffer data;
-  readDataFile(fileName, data);
-  return decodeJpegData(data.data(), data.size(), picture);
+  bool found = false;
+  ReadSource source = readDataFile(fileName, data, &found);
+  bool decoded = decodeJpegData(data.data(), data.size(), picture);
+  if (data.empty()) picture.error = unreadReason(source, found);
+  return decoded;
 }

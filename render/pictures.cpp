@@ -3,13 +3,16 @@
 #include <cstdio>
 
 #include "render/height_to_normal.h"
+#include "runtime/datapack.h"
 #include "script/script.h"
 
 namespace {
 
+// An empty why means the data pack has said it already.
 void reportNoPicture(const std::string& name, const std::string& fileName, const std::string& why) {
-  std::fprintf(stderr, "texture \"%s\": %s: %s; the name stays unknown\n", name.c_str(), fileName.c_str(),
-               why.c_str());
+  if (why.empty()) return;
+  std::fprintf(stderr, "%s: %s; texture \"%s\" stays unknown\n", printableText(fileName).c_str(), why.c_str(),
+               printableText(name).c_str());
 }
 
 // The picture in place of itself in the bump map format, when asked for.
@@ -41,8 +44,8 @@ Texture* loadJpegTexture(int normalMap, const std::string& name, const std::stri
     return nullptr;
   }
   if (picture.endedEarly) {
-    std::fprintf(stderr, "texture \"%s\": %s: the JPEG data ends early; the rest of the picture is filled in\n",
-                 name.c_str(), fileName.c_str());
+    std::fprintf(stderr, "%s: the JPEG data ends early; the rest of texture \"%s\" is filled in\n",
+                 printableText(fileName).c_str(), printableText(name).c_str());
   }
   convertToBump(normalMap, picture);
   // Made as an empty RGBA texture, then filled with the RGB rows: alpha reads as 1.

@@ -22,7 +22,7 @@ struct Picture {
 
 enum PngStatus {
   pngDecoded = 0,
-  pngNoSignature = 5,  // also an empty or unreadable file
+  pngNoSignature = 5,  // also an empty file
   pngNoStructures = 6,
   pngBadData = 7,      // libpng reported an error in the data
   pngTooLarge = 8,     // more than the byte budget

@@ -163,7 +163,7 @@ int readPicture(png_structp png, png_infop info, png_infop endInfo, PngJob* job,
 int decodePngData(const uint8_t* data, size_t size, float saturation, Picture& picture, size_t budgetBytes) {
   picture = Picture{};
   if (size == 0) {
-    picture.error = "empty or unreadable file";
+    picture.error = "is empty";
     return pngNoSignature;
   }
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
@@ -193,6 +193,9 @@ int decodePngData(const uint8_t* data, size_t size, float saturation, Picture& p
 
 int decodePng(const std::string& fileName, float saturation, Picture& picture) {
   DataBuffer data;
-  readDataFile(fileName, data);
-  return decodePngData(data.data(), data.size(), saturation, picture);
+  bool found = false;
+  ReadSource source = readDataFile(fileName, data, &found);
+  int status = decodePngData(data.data(), data.size(), saturation, picture);
+  if (data.empty()) picture.error = unreadReason(source, found);
+  return status;
 }

@@ -47,7 +47,9 @@ int nextByte(PackScanner& s) {
 }
 
 // Only a regular file counts: a directory of the same name is no loose file.
+// A name holding a 0 byte names no file (the system would see only its start).
 bool readWholeFile(const std::string& name, DataBuffer& data) {
+  if (name.find('\0') != std::string::npos) return false;
   int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;

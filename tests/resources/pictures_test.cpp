@@ -366,6 +366,39 @@ TEST_F(PictureLoading, CorruptPicturesRegisterNothingAndSayWhichFile) {
   EXPECT_NE(loadJpegTexture(0, "fine jpeg", "fine.jpg"), nullptr);
 }
 
+// One line per picture that cannot be had, naming the file first, with
+// names printed so that any byte shows.
+TEST_F(PictureLoading, MessagesSayWhatIsWrongOnce) {
+  writeBytes("empty.png", {});
+  writeBytes("empty.jpg", {});
+  writeBytes("x", encodeRgbaPng(1, 1, {1, 2, 3, 4}));
+  struct Case {
+    std::string file;
+    std::string name;
+    bool pack;  // a datapack.dat without the file is present
+    std::string stderrText;
+  };
+  const Case cases[] = {
+      {"gone.png", "t", true, "gone.png: not found; texture \"t\" stays unknown\n"},
+      {"gone.jpg", "t", true, "gone.jpg: not found; texture \"t\" stays unknown\n"},
+      {"gone.png", "t", false, "Error: Error: datafile gone.png not found.\n\n"},  // said once, by the data pack
+      {"empty.png", "e", true, "empty.png: is empty; texture \"e\" stays unknown\n"},
+      {"empty.jpg", "e", false, "empty.jpg: is empty; texture \"e\" stays unknown\n"},
+      {std::string("x\0.png", 6), std::string("\0n\"\n", 4), true,
+       "x\\x00.png: not found; texture \"\\x00n\\x22\\x0A\" stays unknown\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.pack) {
+      writeBytes("datapack.dat", {'a', 0, 0, 0, 0, 0});
+    } else {
+      std::remove("datapack.dat");
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadPictureTexture(0, c.name, c.file, 1.0f), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText) << printableText(c.file);
+  }
+}
+
 TEST_F(PictureLoading, JpegEndingEarlyIsLoadedWithAWarning) {
   Bytes jpeg = noisyJpeg();
   writeBytes("short.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size()) * 3 / 4));
