@@ -1,5 +1,7 @@
 #include "runtime/comments.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/vkeys.h"
@@ -161,7 +163,7 @@ void parseComments(const DataBuffer& data, std::vector<Comment>& comments) {
             time = value;
           } else {
             std::fprintf(stderr, "%s line %d: the time \"%s\" is not a number; using %.3f\n", commentsFileName,
-                         line, collected.c_str(), static_cast<double>(time));
+                         line, printableText(collected).c_str(), static_cast<double>(time));
           }
           collected.clear();
           state = State::text;
@@ -210,7 +212,9 @@ bool saveComments(const char* path, const std::vector<Comment>& comments, int re
     ok = ok && std::fprintf(file, "%3.3f ", static_cast<double>(c.time)) > 0 &&
          std::fwrite(c.text.data(), 1, c.text.size(), file) == c.text.size() && std::fputc('\n', file) != EOF;
   }
-  ok = std::fflush(file) == 0 && ok;
+  // On the disk before the rename, so that even a crash of the machine leaves
+  // the old file or the whole new one.
+  ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
   if (!ok || std::rename(temporary.c_str(), path) != 0) {
     std::remove(temporary.c_str());

@@ -446,9 +446,10 @@ void startMusic() {
   if (!settings.musicEnabled) return;
   createSoundSystem();
   DataBuffer data;
-  readDataFile(musicFileName, data);
+  bool found = false;
+  ReadSource source = readDataFile(musicFileName, data, &found);
   if (data.empty()) {
-    goOnWithoutMusic("could not be read");
+    goOnWithoutMusic(source == readNothing ? "not found" : unreadReason(source, found));
     return;
   }
   if (createMusicStream(std::move(data)) != SoundResult::ok || playMusicPaused() != SoundResult::ok) {

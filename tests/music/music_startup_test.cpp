@@ -68,8 +68,8 @@ TEST_F(MusicStartupTest, MissingOrBrokenFileIsReportedAndTheRunGoesOn) {
   };
   std::string text = "not music";
   const Case cases[] = {
-      {"missing", false, {}, "could not be read"},
-      {"empty", true, {}, "could not be read"},
+      {"missing", false, {}, "not found"},
+      {"empty", true, {}, "is empty"},
       {"text", true, DataBuffer(text.begin(), text.end()), "is not an MP3 file that can be played"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -155,6 +159,53 @@ TEST(CommentsFile, ParseCases) {
       EXPECT_EQ(comments[i].text, c.comments[i].second) << c.text;
     }
   }
+}
+
+TEST(CommentsFile, UnreadableTimesAreReportedEscaped) {
+  const struct {
+    std::string text;
+    std::string stderrText;
+  } cases[] = {
+      {"1.0 a\nsoon b\n", "comments.txt line 2: the time \"soon\" is not a number; using 1.000\n"},
+      {std::string("\x01\0\x80\"x\\ b\n", 7),
+       "comments.txt line 1: the time \"\\x01\\x00\\x80\\x22x\\x5C\" is not a number; using 0.000\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Comment> comments;
+    testing::internal::CaptureStderr();
+    parseComments(bytes(c.text), comments);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText);
+  }
+}
+
+// A save killed at any moment leaves the previous file or the new one whole:
+// a child saves over and over and is killed at varying moments.
+TEST(CommentsFile, SaveKilledAtAnyMomentLeavesOldOrNew) {
+  ScopedTempDir dir;
+  std::vector<Comment> first, second;
+  for (int i = 0; i < 3000; ++i) {
+    first.push_back({"first version of note " + std::to_string(i), static_cast<float>(i)});
+    second.push_back({"second version, a little longer, of note " + std::to_string(i), static_cast<float>(i)});
+  }
+  ASSERT_TRUE(saveComments("comments.txt", first, 1759));
+  const std::string firstText = readTextFile("comments.txt");
+  ASSERT_TRUE(saveComments("comments.txt", second, 1759));
+  const std::string secondText = readTextFile("comments.txt");
+  int sawFirst = 0, sawSecond = 0;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i) saveComments("comments.txt", i % 2 ? first : second, 1759);
+    }
+    usleep(static_cast<useconds_t>(1000 + (attempt * 7919) % 40000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string text = readTextFile("comments.txt");
+    ASSERT_TRUE(text == firstText || text == secondText) << "attempt " << attempt << ": " << text.size() << " bytes";
+    (text == firstText ? sawFirst : sawSecond)++;
+  }
+  EXPECT_GT(sawFirst + sawSecond, 0);
 }
 
 TEST(CommentsFile, SaveAndLoadRoundTrip) {
