@@ -55,10 +55,15 @@ void linkAdjacency(Mesh& mesh);
 // (i0, i1, i2) and (i0, i2, i3)) and the bounding box into an emptied mesh.
 // Vertices get bitangent (1, 0, 0) and zero normal and texCoord. Polygons
 // naming a point the file does not have are dropped; without a "BBOX" chunk
-// the box is that of the points. False when the data is no LWO2 object.
-bool readLwoData(const DataBuffer& data, Mesh& mesh, Vector3& boxMin, Vector3& boxMax);
+// the box is that of the points. False when the data is no LWO2 object. A
+// damaged file gives the mesh as far as it could be read; problem, when
+// given, then says what was wrong first, where, and how much was read (empty
+// for a sound file).
+bool readLwoData(const DataBuffer& data, Mesh& mesh, Vector3& boxMin, Vector3& boxMax,
+                 std::string* problem = nullptr);
 // readLwoData over the file from readDataFile. False when the file is missing,
-// empty or no LWO2 object; the mesh is then empty.
+// empty or no LWO2 object; the mesh is then empty. A file that is missing,
+// empty or damaged gets one line on stderr, naming it (loadLwoMesh too).
 bool readLwo(const std::string& fileName, Mesh& mesh, Vector3& boxMin, Vector3& boxMax);
 
 // readLwoData, then planar texture coordinates from the box and area-weighted

@@ -211,8 +211,8 @@ TEST(LwoMesh, DamagedAndForeignFiles) {
     int32_t triangles;
   } cases[] = {
       {"whole", good, true, 3, 1},
-      {"chunk past the end stops the scan", truncated, true, 3, 0},
-      {"huge chunk size", oversized, true, 3, 0},
+      {"a chunk cut by the end of the file is read up to it", truncated, true, 3, 0},
+      {"huge chunk size: read up to the end of the file", oversized, true, 3, 1},
       {"identifier at offset 4", noForm, true, 3, 1},
       {"not LWO2", lwob, false, 0, 0},
       {"empty", DataBuffer{}, false, 0, 0},
@@ -237,6 +237,95 @@ TEST(LwoMesh, DamagedAndForeignFiles) {
   Mesh mesh = loaded(lwoForm(chunks));
   ASSERT_EQ(mesh.vertexCount, 2);
   expectVector(mesh.vertices[1].position, 1, 2, 3);
+}
+
+// Ten points and forty triangles: PNTS at offset 12 (120 bytes), POLS at 140
+// (324 bytes), BBOX at 472; 504 bytes in all.
+DataBuffer fortyTriangles() {
+  std::vector<Vector3> points;
+  for (int i = 0; i < 10; ++i) points.push_back({static_cast<float>(i), static_cast<float>(i % 3), 0.0f});
+  std::vector<std::vector<uint32_t>> polygons;
+  for (uint32_t i = 0; i < 40; ++i) polygons.push_back({i % 10, (i + 1) % 10, (i + 3) % 10});
+  DataBuffer chunks;
+  appendLwoChunk(chunks, "PNTS", lwoPointsData(points));
+  appendLwoChunk(chunks, "POLS", lwoPolygonsData("FACE", polygons));
+  appendLwoChunk(chunks, "BBOX", lwoBoxData({0, 0, 0}, {9, 2, 0}));
+  return lwoForm(chunks);
+}
+
+void putU32(DataBuffer& data, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) data[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Each damaged file gives the mesh as far as it could be read and one line
+// on stderr saying what was wrong first and where.
+TEST(LwoMesh, DamagedFilesAreReportedOnceWithWhatWasRead) {
+  ScopedTempDir dir;
+  const DataBuffer good = fortyTriangles();
+  ASSERT_EQ(good.size(), 504u);
+  auto cut = [&](size_t size) { return DataBuffer(good.begin(), good.begin() + static_cast<long>(size)); };
+  auto withSize = [&](size_t chunkAt, uint32_t size) {
+    DataBuffer d = good;
+    putU32(d, chunkAt + 4, size);
+    return d;
+  };
+  DataBuffer longPolygon = good;
+  longPolygon[148 + 4 + 8 * 30] = 0x03;  // the 31st triangle declares 1,023 corners
+  longPolygon[148 + 4 + 8 * 30 + 1] = 0xff;
+  DataBuffer swallowing(good.begin(), good.begin() + 12);
+  appendLwoChunk(swallowing, "TAGS", DataBuffer{'D', 'e', 'f', 0});
+  swallowing.insert(swallowing.end(), good.begin() + 12, good.end());
+  putU32(swallowing, 16, static_cast<uint32_t>(swallowing.size() - 20));  // TAGS covers the rest
+
+  struct Case {
+    const char* what;
+    DataBuffer data;
+    int32_t vertices;
+    int32_t triangles;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"sound", good, 10, 40, ""},
+      {"cut inside the polygons", cut(300), 10, 18,
+       "POLS chunk at offset 140 runs 172 bytes past the end of the file; 10 points and 18 polygons read"},
+      {"cut inside the points", cut(100), 6, 0,
+       "PNTS chunk at offset 12 runs 40 bytes past the end of the file; 6 points and 0 polygons read"},
+      {"cut inside a chunk header", cut(16), 0, 0,
+       "the file ends inside a chunk header at offset 12; 0 points and 0 polygons read"},
+      {"cut after the polygons", cut(480), 10, 40,
+       "BBOX chunk at offset 472 runs 24 bytes past the end of the file; 10 points and 40 polygons read"},
+      {"PNTS size 0xFFFFFFFF", withSize(12, 0xFFFFFFFFu), 40, 0,
+       "PNTS chunk at offset 12 runs 4,294,966,811 bytes past the end of the file; 40 points and 0 polygons read"},
+      {"POLS size 0xFFFFFFFF", withSize(140, 0xFFFFFFFFu), 10, 40,
+       "POLS chunk at offset 140 runs 4,294,966,939 bytes past the end of the file; 10 points and 40 polygons read"},
+      {"POLS size 0x7FFFFFFF", withSize(140, 0x7FFFFFFFu), 10, 40,
+       "POLS chunk at offset 140 runs 2,147,483,291 bytes past the end of the file; 10 points and 40 polygons read"},
+      {"POLS size 0", withSize(140, 0), 10, 0,
+       "POLS chunk at offset 140 has 0 bytes, too few for its polygon type; 10 points and 0 polygons read"},
+      {"POLS size 3", withSize(140, 3), 10, 0,
+       "POLS chunk at offset 140 has 3 bytes, too few for its polygon type; 10 points and 0 polygons read"},
+      {"POLS size 13", withSize(140, 13), 10, 1,
+       "POLS chunk at offset 140 ends inside a polygon's corner count; 10 points and 1 polygons read"},
+      {"PNTS size 13", withSize(12, 13), 1, 0,
+       "PNTS chunk at offset 12 has 13 bytes, not a whole number of 12-byte points; 1 points and 0 polygons read"},
+      {"TAGS covering the later chunks", swallowing, 0, 0,
+       "TAGS chunk at offset 12 covers the PNTS chunk at offset 24; its size (496 bytes) is wrong; 0 points and 0 "
+       "polygons read"},
+      {"a polygon of 1,023 corners", longPolygon, 10, 30,
+       "POLS chunk at offset 140 ends inside a polygon of 1,023 corners; 10 points and 30 polygons read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeTextFile("x.lwo", std::string(c.data.begin(), c.data.end()));
+    Mesh mesh;
+    testing::internal::CaptureStderr();
+    loadLwoMesh("x.lwo", mesh);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, *c.line ? std::string("x.lwo: ") + c.line + "\n" : std::string());
+    EXPECT_EQ(mesh.vertexCount, c.vertices);
+    EXPECT_EQ(mesh.triangleCount, c.triangles);
+    expectAdjacencyConsistent(mesh);
+  }
 }
 
 TEST(LwoMesh, MissingFileAndReloading) {
