@@ -36,37 +36,14 @@ demoName="^${caption}\$"  # the configuration turns the frame-rate title off
 unitsX() { echo $((($1 * 6 + 2) / 4)); }
 unitsY() { echo $((($1 * 13 + 4) / 8)); }
 
-findWindow() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1; }
-
 # Waits for a visible window of the name while the run lasts; prints its id.
 waitWindow() {
-  local id
-  for _ in $(seq 200); do
-    id=$(findWindow "$1")
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$demo" 2> /dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  waitPid=$demo waitForWindow "$1"
 }
 
-# Waits up to $1 s for the run to end; sets status (124 when it had to be killed).
+# Waits for the run to end; sets status (124 when it had to be killed).
 waitExit() {
-  for _ in $(seq $(($1 * 10))); do
-    kill -0 "$demo" 2> /dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$demo" 2> /dev/null; then
-    kill -9 "$demo"
-    wait "$demo" 2> /dev/null
-    status=124
-  else
-    wait "$demo"
-    status=$?
-  fi
+  waitForExit "$demo"
   demo=""
 }
 
@@ -78,25 +55,27 @@ startRun() {
 }
 
 click() {
-  xdotool mousemove --window "$1" "$2" "$3"
-  sleep 0.2
+  xdotool mousemove --sync --window "$1" "$2" "$3"
   xdotool click 1
-  sleep 0.4
 }
 
 # A hash of a rectangle of the window's current picture.
 regionHash() { import -window "$1" -crop "$2" +repage "$work/region.png" && convert "$work/region.png" -format '%#' info:; }
 
-# Waits up to 5 s for the region's hash to become (= HASH) or leave (!= HASH) a value.
-waitRegion() {
-  for _ in $(seq 25); do
-    [ "$(regionHash "$1" "$2")" $3 "$4" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
+regionIs() { [ "$(regionHash "$1" "$2")" $3 "$4" ]; }
+# Waits for the region's hash to become (= HASH) or leave (!= HASH) a value.
+waitRegion() { waitPid=$demo waitUntil regionIs "$@"; }
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
+
+# The dialog has been drawn: its face colour is in the bottom-right corner.
+# Leaves the picture in $2.
+dialogDrawn() {
+  import -window "$1" "$2" 2> /dev/null || return 1
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  [ "$(pixel "$2" $((WIDTH - 3)) $((HEIGHT - 3)))" = "$face" ]
+}
+waitDrawn() { waitPid=$demo waitUntil dialogDrawn "$1" "$work/drawn.png"; }
 
 face="212,208,200"
 checkX=$(unitsX 13)
@@ -116,11 +95,9 @@ if dialog=$(waitWindow "$dialogName"); then
     [ $((Y - (1024 - HEIGHT) / 2)) -le 1 ] && [ $(((1024 - HEIGHT) / 2 - Y)) -le 1 ] ||
     fail "dialog at $X,$Y is not centred"
   # The screenshot once a frame has been drawn (the face colour is there).
-  for _ in $(seq 25); do
-    import -window "$dialog" "$out/dialog.png"
-    [ "$(pixel "$out/dialog.png" $((WIDTH - 3)) $((HEIGHT - 3)))" = "$face" ] && break
-    sleep 0.2
-  done
+  waitDrawn "$dialog" || fail "the dialog was never drawn"
+  cp "$work/drawn.png" "$out/dialog.png"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
   echo "screenshot: $out/dialog.png"
   # The 390 x 330 picture at (0, 0), the face colour around it.
   for at in "389 10" "10 329" "200 165"; do
@@ -146,14 +123,16 @@ if dialog=$(waitWindow "$dialogName"); then
 else
   fail "no dialog window captioned '$dialogName'"
 fi
-waitExit 30
+waitExit
 [ "$status" = 0 ] || fail "run after Begin ended with status $status"
 
 echo "== Begin after one click on Fullscreen"
 startRun fullscreen
 if dialog=$(waitWindow "$dialogName"); then
-  sleep 0.5
+  waitDrawn "$dialog" || fail "the dialog was never drawn"
+  unchecked=$(regionHash "$dialog" "$checkBox")
   click "$dialog" $fullscreenAt
+  waitRegion "$dialog" "$checkBox" != "$unchecked" || fail "the click on Fullscreen did not check it"
   click "$dialog" $beginAt
   if window=$(waitWindow "$demoName"); then
     # With no window manager to fill the screen, a full-screen window keeps
@@ -169,34 +148,36 @@ if dialog=$(waitWindow "$dialogName"); then
 else
   fail "no dialog window captioned '$dialogName'"
 fi
-waitExit 30
+waitExit
 [ "$status" = 0 ] || fail "full-screen run ended with status $status"
 
 echo "== End, after Escape and Enter do nothing"
 startRun end
 sawDemo=""
 if dialog=$(waitWindow "$dialogName"); then
-  sleep 0.5
-  xdotool mousemove --window "$dialog" 100 100
-  xdotool windowfocus "$dialog" 2> /dev/null
+  waitDrawn "$dialog" || fail "the dialog was never drawn"
+  xdotool mousemove --sync --window "$dialog" 100 100
+  xdotool windowfocus --sync "$dialog" 2> /dev/null
   xdotool key Escape
   xdotool key Return
-  sleep 0.8
-  kill -0 "$demo" 2> /dev/null && [ -n "$(findWindow "$dialogName")" ] || fail "Escape or Enter closed the dialog"
+  # Then a click on the check box, which the dialog shows only once it has
+  # handled the keys before it: if they had closed it, nothing would change.
+  unchecked=$(regionHash "$dialog" "$checkBox")
+  click "$dialog" $fullscreenAt
+  waitRegion "$dialog" "$checkBox" != "$unchecked" && kill -0 "$demo" 2> /dev/null &&
+    windowShown "$dialogName" || fail "Escape or Enter closed the dialog"
   click "$dialog" $endAt
-  for _ in $(seq 100); do
-    [ -n "$(findWindow "$demoName")" ] && sawDemo=yes
-    kill -0 "$demo" 2> /dev/null || break
-    sleep 0.1
-  done
+  sawDemoWhile() { windowShown "$demoName" && sawDemo=yes; ! kill -0 "$demo" 2> /dev/null; }
+  waitPid=$demo waitUntil sawDemoWhile
 else
   fail "no dialog window captioned '$dialogName'"
 fi
-waitExit 10
+waitExit
 [ "$status" = 0 ] || fail "run after End ended with status $status"
 [ -z "$sawDemo$(findWindow "$demoName")" ] || fail "a demo window opened after End"
 
 if [ "$failures" -gt 0 ]; then
+  screenshotOnFailure "$out/failure.png"
   for log in "$work"/*/quorin.log; do
     echo "--- $log"
     cat "$log"

@@ -19,6 +19,7 @@ cp -r "$production"/. "$work/run"
 
 fail() {
   echo "FAIL: $*"
+  screenshotOnFailure "$out/failure.png"
   echo "--- quorin.log"
   cat "$work/run/quorin.log"
   exit 1
@@ -26,33 +27,46 @@ fail() {
 
 (cd "$work/run" && exec "$quorin") > "$work/run/quorin.log" 2>&1 &
 demo=$!
+waitPid=$demo
 window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
 xdotool windowfocus --sync "$window"
-sleep 0.3
 titleTime() { xdotool getwindowname "$window" | sed -n 's/.*TIME: *\([0-9.]*\).*/\1/p'; }
 
-xdotool key space
-sleep 0.5
-paused=$(titleTime)
-sleep 0.5
-[ "$(titleTime)" = "$paused" ] || fail "time moved while paused: $paused, then $(titleTime)"
+# The loop runs with the focus: the time in the title moves on.
+first=$(titleTime)
+timeMoved() { [ "$(titleTime)" != "$first" ]; }
+waitUntil timeMoved || fail "the time in the title does not move"
 
-xdotool keydown Shift_L key Tab keyup Shift_L
-sleep 0.3
-xdotool key Return
-sleep 0.3
-xdotool key --delay 120 h e l l o
-sleep 0.5
+# Paused: the title's time holds over a whole second (many frames, even on a
+# busy machine), then it is read as the paused time.
+xdotool key space
+timeHolds() {
+  local before
+  before=$(titleTime)
+  sleep 1
+  [ "$(titleTime)" = "$before" ]
+}
+waitUntil timeHolds || fail "Space did not pause the time"
+paused=$(titleTime)
+
+# Each key is held until the program must have polled it at least once; the
+# keys are polled once a frame, and a frame takes far less than this.
+press() {
+  xdotool keydown "$@"
+  sleep 0.15
+  xdotool keyup "$@"
+  sleep 0.15
+}
+xdotool keydown Shift_L
+press Tab
+xdotool keyup Shift_L
+press Return
+for key in h e l l o; do press "$key"; done
 import -window "$window" "$out/overlay.png"
 echo "screenshot: $out/overlay.png"
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$demo" 2> /dev/null || break
-  sleep 0.1
-done
-kill -0 "$demo" 2> /dev/null && fail "Escape did not end the run"
-wait "$demo"
-status=$?
+waitForExit "$demo"
+[ "$status" = 124 ] && fail "Escape did not end the run"
 [ "$status" = 0 ] || fail "the run ended with status $status"
 
 saved=$(cat "$work/run/comments.txt")

@@ -33,16 +33,46 @@ startXvfb() {
   export SDL_AUDIODRIVER=dummy
 }
 
-# Waits up to 20 s for a visible window whose name matches; prints its id.
-waitForWindow() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
+# How long a wait for something the program will do may last before the test
+# gives up: generous, because a busy machine may be much slower than usual.
+waitLimit=${QUORIN_TEST_WAIT:-120}
+
+# Runs the command until it succeeds, or fails after waitLimit seconds, or as
+# soon as the process $waitPid (when set) has ended.
+waitUntil() {
+  local deadline=$((SECONDS + waitLimit))
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    [ -n "${waitPid:-}" ] && ! kill -0 "$waitPid" 2> /dev/null && { "$@"; return; }
     sleep 0.1
   done
-  return 1
+}
+
+findWindow() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -n 1; }
+windowShown() { [ -n "$(findWindow "$1")" ]; }
+
+# Waits for a visible window whose name matches; prints its id.
+waitForWindow() {
+  waitUntil windowShown "$1" || return 1
+  findWindow "$1"
+}
+
+# Waits for the process to end (up to waitLimit s, then kills it); sets status
+# (124 when it had to be killed).
+waitForExit() {
+  local pid=$1
+  waitUntil eval "! kill -0 $pid 2> /dev/null"
+  if kill -0 "$pid" 2> /dev/null; then
+    kill -9 "$pid"
+    wait "$pid" 2> /dev/null
+    status=124
+  else
+    wait "$pid"
+    status=$?
+  fi
+}
+
+# On a failure: the whole screen as it is, for the log.
+screenshotOnFailure() {
+  import -window root "$1" 2> /dev/null && echo "screen at the failure: $1"
 }
