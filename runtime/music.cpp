@@ -372,7 +372,7 @@ void setChannelPositionMs(int64_t ms) {
   std::lock_guard<std::mutex> guard(sound.lock);
   MusicChannel& c = sound.channel;
   if (!c.active) return;
-  ms = std::max<int64_t>(ms, 0);
+  ms = std::min<int64_t>(std::max<int64_t>(ms, 0), INT32_MAX);  // a millisecond clock's range
   c.position = ms * sound.stream.sampleRate / 1000;
   c.anchor = Clock::now();
 }

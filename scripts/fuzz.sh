@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan + UBSan) and runs them.
+# Builds the libFuzzer targets (clang, ASan + UBSan with float-cast-overflow) and runs them.
+# Messages the code under test prints are dropped (-close_fd_mask=2); libFuzzer's own
+# report and the sanitizers' still show.
 #   fuzz.sh corpus          run each target once over its committed corpus (CI)
 #   fuzz.sh SECONDS [NAME]  fuzz each target (or NAME) for SECONDS, growing a
 #                           scratch corpus in build-fuzz/corpus/ (seeds stay as committed)
@@ -22,12 +24,12 @@ for seeds in "$PWD"/fuzz/corpus/*/; do
   fi
   if [ "$mode" = corpus ]; then
     echo "fuzz: $name over $(ls "$seeds" | wc -l) seeds"
-    "$target" -runs=0 "$seeds" 2>&1 | tail -2 || status=1
+    "$target" -close_fd_mask=2 -runs=0 "$seeds" 2>&1 | tail -2 || status=1
   else
     scratch="$PWD/build-fuzz/corpus/$name"
     mkdir -p "$scratch"
     echo "fuzz: $name for $mode s"
-    "$target" -max_total_time="$mode" -print_final_stats=1 "$scratch" "$seeds" 2>&1 | tail -12 || status=1
+    "$target" -close_fd_mask=2 -max_total_time="$mode" -print_final_stats=1 "$scratch" "$seeds" 2>&1 | tail -12 || status=1
   fi
 done
 exit $status
