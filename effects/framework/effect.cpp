@@ -1,6 +1,16 @@
 #include "effects/framework/effect.h"
 
+#include "effects/framework/effect_timing.h"
+#include "platform/process.h"
 #include "render/targets.h"
+
+EffectTimingState effectTiming;
+
+ScriptRunTimer::ScriptRunTimer() : begin(effectTiming.enabled ? platform::threadCpuSeconds() : 0.0) {}
+
+ScriptRunTimer::~ScriptRunTimer() {
+  if (effectTiming.enabled) effectTiming.scriptSeconds += platform::threadCpuSeconds() - begin;
+}
 
 void Effect::render(float, float) {}
 
@@ -13,7 +23,10 @@ float readFloat(const ScriptContext& script, const char* name, float preset) {
 }
 
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
-  runScriptFrame(effect.script, time, timeStep);
+  {
+    ScriptRunTimer timer;
+    runScriptFrame(effect.script, time, timeStep);
+  }
   effect.render(time, timeStep);
   std::string out;
   getText(effect.script, "textureOut", &out, 0);

@@ -16,6 +16,7 @@ class Effect {
   ScriptContext script;
   float start = -1000.0f;
   float length = 0.0f;
+  std::string code;  // the description's "code", for reports
 };
 
 // The first float of a float, vec2, vec3 or vec4 variable (the getter writes
