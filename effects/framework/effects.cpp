@@ -5,8 +5,13 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/framework/effect_timing.h"
+#include "effects/projectioner.h"
+#include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
+#include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/text_files.h"
 
@@ -26,6 +31,7 @@ std::unique_ptr<Effect> make() {
 struct FactoryEntry {
   const char* code;
   EffectFactory create;  // null: the class is not written yet, so no instance
+  ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
 };
 
 // Compared exactly, in this order.
@@ -34,12 +40,12 @@ const FactoryEntry factoryTable[] = {
     {"meshi", nullptr},
     {"twist", nullptr},
     {"curvex", nullptr},
-    {"sorver", nullptr},
-    {"sorverBreak", nullptr},
+    {"sorver", make<SorverEffect>},
+    {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
-    {"motion", nullptr},
+    {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
-    {"text", nullptr},
+    {"text", make<TextEffect>},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
@@ -47,7 +53,7 @@ const FactoryEntry factoryTable[] = {
     {"bumpheight", nullptr},
     {"box", nullptr},
     {"breaker", nullptr},
-    {"projectioner", nullptr},
+    {"projectioner", make<ProjectionerEffect>},
 };
 
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
@@ -73,7 +79,11 @@ void makeSectionTargets(const TimelineSection& section) {
 
 std::unique_ptr<Effect> createEffect(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
-    if (code == entry.code) return entry.create ? entry.create() : nullptr;
+    if (code != entry.code) continue;
+    if (!entry.create) return nullptr;
+    std::unique_ptr<Effect> effect = entry.create();
+    effect->scriptRun = entry.scriptRun;
+    return effect;
   }
   return nullptr;
 }
@@ -88,6 +98,7 @@ std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
   if (!splitEffectDescription(description, &code, &bodyOffset) || code.empty()) return nullptr;
   std::unique_ptr<Effect> effect = createEffect(code);
   if (!effect) return nullptr;
+  effect->code = code;
   initEffectScript(effect->script, section);
   effect->start = section.start;
   effect->length = section.end - section.start;
@@ -113,10 +124,31 @@ void loadEffects(const std::string& timelinePath) {
   }
 }
 
+namespace {
+
+// The GPU queue is finished before and after, so the instance's own GPU work
+// falls inside its time.
+void renderTimed(size_t index, Effect& effect, float time, float timeStep) {
+  glFinish();
+  effectTiming.scriptSeconds = 0.0;
+  double begin = platform::monotonicSeconds();
+  renderEffectFrame(effect, time, timeStep);
+  glFinish();
+  double seconds = platform::monotonicSeconds() - begin;
+  effectTiming.samples.push_back({index, seconds, effectTiming.scriptSeconds});
+}
+
+}  // namespace
+
 void renderActiveEffects(float time, float timeStep) {
-  for (const std::unique_ptr<Effect>& effect : timeline.effects) {
-    if (effect->start <= time && time < effect->start + effect->length) {
-      renderEffectFrame(*effect, time, timeStep);
+  for (size_t i = 0; i < timeline.effects.size(); ++i) {
+    Effect& effect = *timeline.effects[i];
+    if (effect.start <= time && time < effect.start + effect.length) {
+      if (effectTiming.enabled) {
+        renderTimed(i, effect, time, timeStep);
+      } else {
+        renderEffectFrame(effect, time, timeStep);
+      }
     }
   }
 }
