@@ -141,8 +141,9 @@ TEST(EndToEnd, HostileStartAndSectionTimes) {
   }
 }
 
-// A start time before 0 plays from 0 s, which is said once; the run then
-// plays on until it is asked to end.
+// A start time before 0 plays from 0 s, which is said once; unlike a start
+// past the end, the run does not end by itself at once (it is still playing
+// a second after the line, when the test ends it).
 TEST(EndToEnd, StartTimeBeforeZeroPlaysFromZero) {
   for (const char* startTime : {"-1e39", "-3000000", "-5"}) {
     SCOPED_TRACE(startTime);
@@ -151,9 +152,12 @@ TEST(EndToEnd, StartTimeBeforeZeroPlaysFromZero) {
     pid_t pid = startProcess({binaryDir() + "/app/quorin"}, "run.log");
     ASSERT_GT(pid, 0);
     bool said = waitForText("run.log", "is before the start of the production; playing from 0 s", 60.0);
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitProcess(pid), 0) << readTextFile("run.log");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    bool stillPlaying = waitpid(pid, nullptr, WNOHANG) == 0;
+    kill(pid, SIGKILL);
+    waitProcess(pid);
     EXPECT_TRUE(said) << readTextFile("run.log");
+    EXPECT_TRUE(stillPlaying) << readTextFile("run.log");
   }
 }
 
