@@ -49,15 +49,16 @@ timeHolds() {
 waitUntil timeHolds || fail "Space did not pause the time"
 paused=$(titleTime)
 
-# Each key is held until the program must have polled it at least once; the
-# keys are polled once a frame, and a frame takes far less than this.
+# A key pressed and released between two frames still counts once, so each
+# key is a press and release at once (held longer, a busy machine could make
+# it repeat). Keys are 0.3 s apart so that each falls in a frame of its own;
+# left Shift is held down around Tab so that the frame which sees Tab sees it.
 press() {
-  xdotool keydown "$@"
-  sleep 0.15
-  xdotool keyup "$@"
-  sleep 0.15
+  xdotool key "$@"
+  sleep 0.3
 }
 xdotool keydown Shift_L
+sleep 0.3
 press Tab
 xdotool keyup Shift_L
 press Return
