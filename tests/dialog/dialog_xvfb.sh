@@ -38,7 +38,10 @@ unitsY() { echo $((($1 * 13 + 4) / 8)); }
 
 # Waits for a visible window of the name while the run lasts; prints its id.
 waitWindow() {
-  waitPid=$demo waitForWindow "$1"
+  waitPid=$demo waitForWindow "$1" || {
+    kill -0 "$demo" 2> /dev/null && printStacks "$demo" >&2
+    return 1
+  }
 }
 
 # Waits for the run to end; sets status (124 when it had to be killed).

@@ -57,12 +57,20 @@ waitForWindow() {
   findWindow "$1"
 }
 
+# Where a process that should have got on is stuck: every thread's stack.
+printStacks() {
+  command -v gdb > /dev/null || return 0
+  echo "--- stacks of process $1, which did not get on"
+  gdb -batch -p "$1" -ex "thread apply all bt 25" 2> /dev/null | grep -E "^(Thread|#)"
+}
+
 # Waits for the process to end (up to waitLimit s, then kills it); sets status
 # (124 when it had to be killed).
 waitForExit() {
   local pid=$1
   waitUntil eval "! kill -0 $pid 2> /dev/null"
   if kill -0 "$pid" 2> /dev/null; then
+    printStacks "$pid"
     kill -9 "$pid"
     wait "$pid" 2> /dev/null
     status=124
