@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/key_queue.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/vkeys.h"
@@ -18,6 +19,7 @@ struct PlatformState {
   bool quit = false;
   bool keyIsDown[vk::count] = {};
   bool keyPressed[vk::count] = {};  // went down since the last poll of that key
+  KeyQueue presses;                  // for typing, in order
 };
 
 PlatformState state;
@@ -39,9 +41,22 @@ void setKey(int virtualKey, bool down) {
   state.keyIsDown[virtualKey] = down;
 }
 
+// Typing reads presses from the queue, with the Shift state of their moment.
+void queuePress(int virtualKey) {
+  if (virtualKey <= 0 || virtualKey >= vk::count) return;
+  bool shift = state.keyIsDown[vk::shift] || state.keyIsDown[vk::leftShift] || state.keyIsDown[vk::rightShift];
+  pushKeyPress(state.presses, {virtualKey, shift});
+}
+
+void pressButton(int virtualKey) {
+  queuePress(virtualKey);
+  setKey(virtualKey, true);
+}
+
 void handleKey(const SDL_KeyboardEvent& key, bool down) {
   if (key.repeat) return;
   int virtualKey = virtualKeyForScancode(key.keysym.scancode);
+  if (down) queuePress(virtualKey);
   setKey(virtualKey, down);
   if (int generic = genericVirtualKey(virtualKey)) {
     // Down while either side is down: the left code is even, the right one follows it.
@@ -203,7 +218,7 @@ void pumpEvents() {
       case SDL_KEYDOWN: handleKey(event.key, true); break;
       case SDL_KEYUP: handleKey(event.key, false); break;
       // GetAsyncKeyState polls the mouse buttons by code too.
-      case SDL_MOUSEBUTTONDOWN: setKey(virtualKeyForMouseButton(event.button.button), true); break;
+      case SDL_MOUSEBUTTONDOWN: pressButton(virtualKeyForMouseButton(event.button.button)); break;
       case SDL_MOUSEBUTTONUP: setKey(virtualKeyForMouseButton(event.button.button), false); break;
       default: break;
     }
@@ -222,6 +237,8 @@ bool keyDown(int virtualKey) {
   state.keyPressed[virtualKey] = false;
   return result;
 }
+
+bool nextKeyPress(KeyPress* press) { return popKeyPress(state.presses, press); }
 
 uint32_t clockMs() { return SDL_GetTicks(); }
 

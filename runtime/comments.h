@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_queue.h"
 #include "runtime/authoring.h"
 #include "runtime/datapack.h"
 
@@ -43,10 +44,14 @@ uint8_t typedCharacter(int virtualKey, bool shift);
 // line breaks it made; the real one draws with the overlay font.
 using DrawOverlayLine = int (*)(const std::string& line, float x, float y, bool bright);
 
+// The next queued key press, oldest first (platform::nextKeyPress, or a test's fake).
+using KeyPressSource = bool (*)(platform::KeyPress* press);
+
 // One frame of the overlay and editor: the visible comments drawn as "%d: %s"
-// lines, Delete, Tab, left Shift + Tab, Enter and typing while paused.
+// lines, Delete, Tab, left Shift + Tab, Enter and typing while paused. Typing
+// takes the queued presses; when nothing is typed they are dropped.
 void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bool paused, KeyPoll keyDown,
-                      DrawOverlayLine draw);
+                      KeyPressSource nextPress, DrawOverlayLine draw);
 
 // comments.txt, read as text (CR LF is one line break). Loading keeps a last
 // line without a line break; a time that does not read as a number takes the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "effects/framework/effects.h"
+#include "platform/key_queue.h"
 #include "platform/platform.h"
 #include "platform/vkeys.h"
 #include "render/gpu.h"
@@ -257,7 +258,7 @@ int runDemo(const std::vector<std::string>& args) {
     drawFrame(clock, letterbox);
     if (sleep > 0) platform::sleepMs(sleep);
     if (s.commentsEnabled) {
-      runCommentEditor(commentEditor, clock.demoTime, clock.elapsed, clock.paused, platform::keyDown,
+      runCommentEditor(commentEditor, clock.demoTime, clock.elapsed, clock.paused, platform::keyDown, platform::nextKeyPress,
                        drawCommentLine);
     }
     platform::swapBuffers();
