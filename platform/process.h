@@ -30,3 +30,18 @@ bool writeToChild(ChildProcess& child, const void* bytes, size_t size);
 int finishChild(ChildProcess& child);
 
 }  // namespace platform
+
+namespace platform {
+
+// Runs work(context) in a copy of this process (fork) and waits for it to
+// end; what the copy passes to reportFromCopy arrives in report. The copy's
+// standard error goes nowhere. True when the copy ended with status 0. Only
+// for work that needs no other thread, no GL and no sound: a check that may
+// end its process.
+bool runInCopy(void (*work)(void* context), void* context, std::string* report);
+// In the copy: adds text to the report.
+void reportFromCopy(const std::string& text);
+// In the copy: ends it at once (no exit handlers, nothing flushed).
+[[noreturn]] void endCopy(int status);
+
+}  // namespace platform

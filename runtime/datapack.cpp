@@ -15,6 +15,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
+  FileReadObserver observer = nullptr;
 };
 
 DataPackState dataPack;
@@ -115,14 +116,17 @@ void readPackRecordData(PackScanner& scanner, uint32_t length, DataBuffer& data)
 
 void skipPackRecordData(PackScanner& scanner, uint32_t length) { scanner.offset += length; }
 
-ReadSource readDataFile(const std::string& name, DataBuffer& data) {
-  logRequest(name);
+namespace {
+
+ReadSource readFromAnywhere(const std::string& name, DataBuffer& data) {
   data.clear();
   if (readWholeFile(name, data)) return readLooseFile;
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
-    platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    if (!dataPack.observer) {
+      platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    }
     return readNothing;
   }
   PackRecordHeader header;
@@ -138,6 +142,17 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data) {
   closePack(pack);
   return readFromPack;
 }
+
+}  // namespace
+
+ReadSource readDataFile(const std::string& name, DataBuffer& data) {
+  logRequest(name);
+  ReadSource source = readFromAnywhere(name, data);
+  if (dataPack.observer) dataPack.observer(name, source, source == readLooseFile || !data.empty());
+  return source;
+}
+
+void setFileReadObserver(FileReadObserver observer) { dataPack.observer = observer; }
 
 const std::vector<std::string>& fileRequestLog() { return dataPack.requestLog; }
 

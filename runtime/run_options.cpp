@@ -40,6 +40,7 @@ const char* runOptionsHelp() {
          "  -window              a framed window, whatever the configuration says\n"
          "  -fps                 frame rate and time in the window title\n"
          "  --from S             start at S seconds (instead of demoStartTime)\n"
+         "  --loop A B           play in a loop from A to B seconds (turns the authoring keys on)\n"
          "  --capture DIR        render frame-exact, headless: DIR/frame_%06d.png and DIR/soundtrack.wav\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
@@ -47,7 +48,14 @@ const char* runOptionsHelp() {
          "  --fps N              capture/bench frames per second (default 60)\n"
          "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
-         "  --help               this list\n";
+         "  --help               this list\n"
+         "authoring keys (\"rewind 1\" in the configuration; \"reload 1\" also reloads on file changes):\n"
+         "  Space                pause / play            Left, Right   wind (Shift: slower); scrub when paused\n"
+         "  , .                  one frame (1/60 s) back / forth when paused\n"
+         "  PageDown, PageUp     next / previous section start (timeline lines and comments)\n"
+         "  Home                 back to the start time  Numpad + -    glide to 0 s\n"
+         "  A, B                 loop start / end here   A+B, Backspace  clear the loop\n"
+         "  F5                   reload the production   F1  state line   F2  per-effect timing\n";
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& message) {
@@ -65,6 +73,20 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
     if (arg == "--bench") {
       if (o.mode == RunMode::play) o.mode = RunMode::bench;
+      continue;
+    }
+    if (arg == "--loop") {
+      if (i + 2 >= args.size()) {
+        message = "--loop needs two values, A and B in seconds (quorin --help lists the switches)";
+        return false;
+      }
+      const std::string& a = args[++i];
+      const std::string& b = args[++i];
+      if (!readSeconds(a, &o.loopStart) || !readSeconds(b, &o.loopEnd) || !(o.loopStart < o.loopEnd)) {
+        message = "--loop " + a + " " + b + ": A and B must be seconds, 0 or more, with A before B";
+        return false;
+      }
+      o.hasLoop = true;
       continue;
     }
     bool takesValue = arg == "--capture" || arg == "--video" || arg == "--bench-csv" || arg == "--fps" ||
@@ -116,6 +138,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   if (o.mode == RunMode::play && (!o.captureDir.empty() || !o.videoFile.empty())) o.mode = RunMode::capture;
   if (o.mode == RunMode::bench && (!o.captureDir.empty() || !o.videoFile.empty())) {
     message = "--bench writes nothing: leave out --capture and --video";
+    return false;
+  }
+  if (o.hasLoop && o.mode != RunMode::play) {
+    message = "--loop goes with a play, not with --capture, --video or --bench";
     return false;
   }
   if (o.mode == RunMode::play && (hasTo || hasFps || hasSize)) {

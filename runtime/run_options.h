@@ -17,6 +17,9 @@ struct RunOptions {
   bool hasFrom = false;
   float from = 0.0f;       // seconds; defaults to the configuration's start
   float to = 296.0f;       // seconds, exclusive
+  bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
+  float loopStart = 0.0f;
+  float loopEnd = 0.0f;
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
   // What the new switches leave: read by the classic substring rules.

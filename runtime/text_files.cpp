@@ -62,6 +62,7 @@ const SwitchSetting switches[] = {
     {"makefilelist", &RuntimeSettings::makeFileList}, {"music", &RuntimeSettings::musicEnabled},
     {"dialog", &RuntimeSettings::showDialog},       {"comments", &RuntimeSettings::commentsEnabled},
     {"rewind", &RuntimeSettings::rewindEnabled},
+    {"reload", &RuntimeSettings::reloadOnChange},
 };
 
 // "demoStartTime": the first word of the line is skipped, then a number is read.

@@ -7,9 +7,21 @@
 
 namespace {
 
+MissingVariableHandler missingVariableHandler = nullptr;
+
 // kind is the word of the template: "int", "float", "texture", ...
 const Variable& require(const ScriptContext& ctx, const std::string& name, const char* kind) {
   Variable* v = findVariable(ctx, name);
+  if (!v && missingVariableHandler) {
+    // A stand-in of no type: every getter leaves its output and gives false.
+    static const Variable absent = [] {
+      Variable none;
+      none.type = -1;
+      return none;
+    }();
+    missingVariableHandler(ctx, kind, name);
+    return absent;
+  }
   if (!v) {
     fatalError("RUNTIME EFFECT ERROR",
                std::string("Missing variable  \n ") + kind + " " + name + "\n\n from\n " + ctx.effectName + "\n\n", -1);
@@ -55,6 +67,8 @@ const std::string* textAt(const ScriptContext& ctx, const std::string& name, int
 }
 
 }  // namespace
+
+void setMissingVariableHandler(MissingVariableHandler handler) { missingVariableHandler = handler; }
 
 bool getInt(const ScriptContext& ctx, const std::string& name, int32_t* out) { return getIntAt(ctx, name, out, 0); }
 

@@ -233,3 +233,10 @@ struct ScriptResourceLoaders {
 void setScriptResourceLoaders(const ScriptResourceLoaders& loaders);
 // A picture file name containing ".png" anywhere is a PNG, any other a JPEG.
 bool isPngName(const std::string& fileName);
+
+// While a handler is set, a missing variable is told to it instead of ending
+// the program, and the getter gives false with its output untouched (as for a
+// variable of another type). Null restores the ending. A reload's first frame
+// collects its problems this way.
+using MissingVariableHandler = void (*)(const ScriptContext& ctx, const char* kind, const std::string& name);
+void setMissingVariableHandler(MissingVariableHandler handler);

@@ -81,9 +81,13 @@ std::unique_ptr<Effect> createEffect(const std::string& code) {
 }
 
 std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
-  makeSectionTargets(section);
   DataBuffer description;
   readDataFile(section.name, description);
+  return loadEffectFrom(section, description);
+}
+
+std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description) {
+  makeSectionTargets(section);
   if (description.empty()) return nullptr;
   std::string code;
   size_t bodyOffset = 0;

@@ -38,3 +38,6 @@ std::unique_ptr<Effect> createEffect(const std::string& code);
 // its description read, the class made, the built-ins declared, the body
 // parsed, setup and one run of the script.
 std::unique_ptr<Effect> loadEffect(const TimelineSection& section);
+// The same from a description already read (a reload parses exactly the
+// bytes it checked).
+std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description);

@@ -1,0 +1,214 @@
+#include "effects/framework/reload.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "effects/framework/effects.h"
+#include "platform/process.h"
+#include "render/targets.h"
+#include "runtime/datapack.h"
+#include "runtime/fatal.h"
+#include "runtime/text_files.h"
+
+ProductionOutline productionOutline;
+
+namespace {
+
+struct ReloadState {
+  std::vector<std::unique_ptr<Effect>> retired;  // the previous production, until the new one's first frame
+  ProductionOutline retiredOutline;
+  std::vector<Problem> collected;  // missing files while loading, missing variables on the first frame
+  std::string requester;           // whose loading asks for files now
+  std::vector<std::string> seen;   // names requested while loading
+  std::vector<void (*)()> resets;
+  // The parse check's copy of the process.
+  const std::vector<TimelineSection>* sections = nullptr;
+  const std::vector<DataBuffer>* descriptions = nullptr;
+  std::string checking;  // the description being parsed in the copy
+};
+
+ReloadState reload;
+
+void addProblem(const Problem& problem) {
+  for (const Problem& p : reload.collected) {
+    if (p.file == problem.file && p.message == problem.message) return;
+  }
+  reload.collected.push_back(problem);
+}
+
+void observeRead(const std::string& name, ReadSource, bool found) {
+  if (std::find(reload.seen.begin(), reload.seen.end(), name) == reload.seen.end()) reload.seen.push_back(name);
+  if (!found) addProblem({reload.requester, 0, 0, "'" + name + "' not found"});
+}
+
+void collectMissingVariable(const ScriptContext& ctx, const char* kind, const std::string& name) {
+  addProblem({ctx.effectName, 0, 0, "variable '" + name + "' not found (read as " + kind + ")"});
+}
+
+// --- The parse check, in a copy of the process --------------------------------
+
+[[noreturn]] void reportScriptError(const char*, const char* text, int) {
+  Problem p = problemFromScriptError(reload.checking, text);
+  platform::reportFromCopy(p.file + "\n" + std::to_string(p.line) + "\n" + std::to_string(p.column) + "\n" +
+                           p.message);
+  platform::endCopy(1);
+}
+
+void parseEveryDescription(void*) {
+  setFatalHandler(reportScriptError);
+  setScriptResourceLoaders(ScriptResourceLoaders{});  // no GL here: resources are the real load's
+  for (size_t i = 0; i < reload.sections->size(); ++i) {
+    const TimelineSection& section = (*reload.sections)[i];
+    const DataBuffer& data = (*reload.descriptions)[i];
+    std::string code;
+    size_t bodyOffset = 0;
+    if (data.empty() || !splitEffectDescription(data, &code, &bodyOffset) || !createEffect(code)) continue;
+    reload.checking = section.name;
+    ScriptContext script;
+    initEffectScript(script, section);
+    parseScriptBody(script, std::string_view(reinterpret_cast<const char*>(data.data()) + bodyOffset,
+                                             data.size() - bodyOffset));
+  }
+}
+
+Problem problemFromReport(const std::string& report) {
+  Problem p;
+  size_t a = report.find('\n');
+  size_t b = a == std::string::npos ? a : report.find('\n', a + 1);
+  size_t c = b == std::string::npos ? b : report.find('\n', b + 1);
+  if (c == std::string::npos) return {"", 0, 0, "the check of the scripts ended without a report"};
+  p.file = report.substr(0, a);
+  p.line = std::atoi(report.substr(a + 1, b - a - 1).c_str());
+  p.column = std::atoi(report.substr(b + 1, c - b - 1).c_str());
+  p.message = report.substr(c + 1);
+  return p;
+}
+
+bool scriptsParse(const std::vector<TimelineSection>& sections, const std::vector<DataBuffer>& descriptions,
+                  std::vector<Problem>& problems) {
+  reload.sections = &sections;
+  reload.descriptions = &descriptions;
+  std::string report;
+  bool parsed = platform::runInCopy(parseEveryDescription, nullptr, &report);
+  if (!parsed) problems.push_back(problemFromReport(report));
+  return parsed;
+}
+
+// --- Loading ---------------------------------------------------------------------
+
+void readWatched(const std::string& requester, const std::string& name, DataBuffer& data) {
+  reload.requester = requester;
+  readDataFile(name, data);
+}
+
+void watchAlso(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    auto& files = productionOutline.files;
+    if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  }
+}
+
+std::vector<float> startsOf(const std::vector<TimelineSection>& sections) {
+  std::vector<float> starts;
+  for (const TimelineSection& s : sections) starts.push_back(s.start);
+  return starts;
+}
+
+// Ends a failed attempt: the files it read stay watched, so that fixing one reloads.
+bool failed(std::vector<Problem>& problems) {
+  setFileReadObserver(nullptr);
+  for (const Problem& p : reload.collected) problems.push_back(p);
+  reload.collected.clear();
+  watchAlso(reload.seen);
+  return false;
+}
+
+}  // namespace
+
+Problem problemFromScriptError(const std::string& file, const std::string& text) {
+  Problem p;
+  p.file = file;
+  int line = 0, column = 0;
+  // "col %d" and "col%d" both occur.
+  if (std::sscanf(text.c_str(), "Error on line %d, col%d", &line, &column) == 2) {
+    p.line = line + 1;
+    p.column = column > 0 ? column : 0;
+  }
+  size_t gap = text.rfind("\n\n");
+  p.message = gap == std::string::npos ? text : text.substr(gap + 2);
+  while (!p.message.empty() && (p.message.back() == '\n' || p.message.back() == ' ')) p.message.pop_back();
+  return p;
+}
+
+void noteLoadedProduction(const std::string& timelinePath, size_t firstRequest) {
+  const std::vector<std::string>& log = fileRequestLog();
+  productionOutline.files.assign(log.begin() + static_cast<long>(std::min(firstRequest, log.size())), log.end());
+  watchAlso({timelinePath});
+  DataBuffer data;
+  if (!timelinePath.empty()) readDataFile(timelinePath, data);
+  productionOutline.sectionStarts = startsOf(parseTimeline(data));
+}
+
+bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems) {
+  problems.clear();
+  reload.collected.clear();
+  reload.seen.clear();
+  setFileReadObserver(observeRead);
+  DataBuffer timelineData;
+  readWatched(timelinePath, timelinePath, timelineData);
+  if (!reload.collected.empty()) return failed(problems);
+  std::vector<TimelineSection> sections = parseTimeline(timelineData);
+  std::vector<DataBuffer> descriptions(sections.size());
+  for (size_t i = 0; i < sections.size(); ++i) readWatched(timelinePath, sections[i].name, descriptions[i]);
+  if (!reload.collected.empty()) return failed(problems);
+  if (!scriptsParse(sections, descriptions, problems)) return failed(problems);
+
+  parkTextures();
+  createStandardTargets();
+  std::vector<std::unique_ptr<Effect>> fresh;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    reload.requester = sections[i].name;
+    std::unique_ptr<Effect> effect = loadEffectFrom(sections[i], descriptions[i]);
+    if (effect) fresh.push_back(std::move(effect));
+  }
+  if (!reload.collected.empty()) {
+    fresh.clear();
+    restoreParkedTextures();
+    return failed(problems);
+  }
+  setFileReadObserver(nullptr);
+
+  reload.retired = std::move(timeline.effects);
+  timeline.effects = std::move(fresh);
+  reload.retiredOutline = productionOutline;
+  productionOutline.sectionStarts = startsOf(sections);
+  productionOutline.files = reload.seen;
+  setMissingVariableHandler(collectMissingVariable);
+  return true;
+}
+
+bool finishReload(std::vector<Problem>& problems) {
+  setMissingVariableHandler(nullptr);
+  problems = reload.collected;
+  reload.collected.clear();
+  if (!problems.empty()) {
+    timeline.effects = std::move(reload.retired);
+    reload.retired.clear();
+    restoreParkedTextures();
+    std::vector<std::string> tried = productionOutline.files;
+    productionOutline = reload.retiredOutline;
+    watchAlso(tried);
+    return false;
+  }
+  reload.retired.clear();
+  deleteParkedTextures();
+  for (void (*reset)() : reload.resets) reset();
+  return true;
+}
+
+void resetOnReload(void (*reset)()) {
+  if (std::find(reload.resets.begin(), reload.resets.end(), reset) == reload.resets.end()) {
+    reload.resets.push_back(reset);
+  }
+}

@@ -1,0 +1,43 @@
+// Reloading the production while it plays, for its authors: the timeline,
+// every effect description and the resources they name are loaded anew
+// beside the running production, which stays until the new one has drawn its
+// first frame without a problem. Any problem keeps the running one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "runtime/problem.h"
+
+// What the authors' tools know of the production that plays.
+struct ProductionOutline {
+  std::vector<float> sectionStarts;  // the start of every timeline line, in file order
+  std::vector<std::string> files;    // every name it requested (loose files are watched)
+};
+
+extern ProductionOutline productionOutline;
+
+// After the start-up load: the outline of the production loadEffects made,
+// its files being the requests logged from index firstRequest on.
+void noteLoadedProduction(const std::string& timelinePath, size_t firstRequest);
+
+// Loads the production anew and lets it run from the next frame, with missing
+// variables collected rather than ending the program. False, with problems,
+// when it cannot load: then nothing has changed. Script parse errors are
+// found in a copy of the process first, so they never end this one.
+bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems);
+// After the new production's first frame: true when it drew without a
+// problem, and the previous production is released; otherwise (problems
+// filled) the new one is released and the previous one runs again.
+bool finishReload(std::vector<Problem>& problems);
+
+// An effect class's program-wide state (smoothed values shared by its
+// instances) is set back to zero by reset after each successful reload. A
+// class registers from its setup; registering twice counts once.
+void resetOnReload(void (*reset)());
+
+// A script error as the script reports it ("Error on line L, col C:\n<chunk>
+// \n\n<message>") as a problem of file: the body's line L is the file's line
+// L + 1, after the header line.
+Problem problemFromScriptError(const std::string& file, const std::string& text);
