@@ -69,11 +69,13 @@ void drawTimingPanel(const AuthoringSession& session, float time) {
 
 }  // namespace
 
-void startAuthoringSession(const std::string& timelinePath, bool watchFiles, size_t firstRequest) {
+void beforeProductionLoad() { startRecordingProduction(); }
+
+void startAuthoringSession(const std::string& timelinePath, bool watchFiles) {
   AuthoringSession& session = authoringSession;
   session.timelinePath = timelinePath;
   session.watchFiles = watchFiles;
-  noteLoadedProduction(timelinePath, firstRequest);
+  finishRecordingProduction(timelinePath);
   if (watchFiles) ::watchFiles(session.watch, productionOutline.files);
 }
 

@@ -30,8 +30,9 @@ struct AuthoringSession {
 
 extern AuthoringSession authoringSession;
 
-// After the start-up load (loadEffects logged its requests from firstRequest on).
-void startAuthoringSession(const std::string& timelinePath, bool watchFiles, size_t firstRequest);
+// Around the start-up load (loadEffects), with the authoring keys on.
+void beforeProductionLoad();
+void startAuthoringSession(const std::string& timelinePath, bool watchFiles);
 
 // The section starts PageDown and PageUp move between: the timeline's and the comments'.
 void collectSectionStarts(std::vector<float>& times);

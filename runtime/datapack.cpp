@@ -124,7 +124,8 @@ ReadSource readFromAnywhere(const std::string& name, DataBuffer& data) {
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
-    if (!dataPack.observer) {
+    bool reported = dataPack.observer && dataPack.observer(name, readNothing, false);
+    if (!reported) {
       platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
     }
     return readNothing;
@@ -148,7 +149,8 @@ ReadSource readFromAnywhere(const std::string& name, DataBuffer& data) {
 ReadSource readDataFile(const std::string& name, DataBuffer& data) {
   logRequest(name);
   ReadSource source = readFromAnywhere(name, data);
-  if (dataPack.observer) dataPack.observer(name, source, source == readLooseFile || !data.empty());
+  // A miss without a pack was told to the observer already.
+  if (dataPack.observer && source != readNothing) dataPack.observer(name, source, source == readLooseFile || !data.empty());
   return source;
 }
 

@@ -18,10 +18,11 @@ enum ReadSource {
 ReadSource readDataFile(const std::string& name, DataBuffer& data);
 
 // While an observer is set, every request is also told to it: found is false
-// when no data came from anywhere (no loose file, no pack record), and a name
-// found nowhere is then not shown in a message box: the observer reports it.
-// A reload watches what its production reads this way. Null ends it.
-using FileReadObserver = void (*)(const std::string& name, ReadSource source, bool found);
+// when no data came from anywhere (no loose file, no pack record). For a name
+// found nowhere, an observer that returns true reports it itself, and no
+// message box is shown. The authors' reload watches what a production reads
+// this way. Null ends it.
+using FileReadObserver = bool (*)(const std::string& name, ReadSource source, bool found);
 void setFileReadObserver(FileReadObserver observer);
 
 // Every name ever passed to readDataFile, in first-request order.

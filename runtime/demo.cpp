@@ -146,15 +146,14 @@ void drawAuthoringFrame(const FrameClock& clock, const Viewport& letterbox) {
   if (trialFailed(authoringSession)) drawFrame(clock, letterbox);
 }
 
-void startAuthoring(const RunOptions& options, const RuntimeSettings& s, const std::string& timelinePath,
-                    size_t firstEffectRequest) {
+void startAuthoring(const RunOptions& options, const RuntimeSettings& s, const std::string& timelinePath) {
   authoring.homeTime = s.demoStartTime;
   if (options.hasLoop) {
     authoring.hasLoopStart = authoring.hasLoopEnd = true;
     authoring.loopStart = static_cast<int32_t>(options.loopStart * 1000.0f);
     authoring.loopEnd = static_cast<int32_t>(options.loopEnd * 1000.0f);
   }
-  startAuthoringSession(timelinePath, s.reloadOnChange, firstEffectRequest);
+  startAuthoringSession(timelinePath, s.reloadOnChange);
 }
 
 void shutdown() {
@@ -238,7 +237,7 @@ int runDemo(const std::vector<std::string>& args) {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
-  const size_t firstEffectRequest = fileRequestLog().size();
+  if (s.rewindEnabled) beforeProductionLoad();
   loadEffects(timelinePath);
   makeOverlayFont();
   if (s.commentsEnabled) loadComments(commentsFileName, commentEditor.commentList);
@@ -256,7 +255,7 @@ int runDemo(const std::vector<std::string>& args) {
   startClock(clock, s.demoStartTime, platform::clockMs());
   FrameRateCounter frameRate;
   const Viewport letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
-  if (s.rewindEnabled) startAuthoring(options, s, timelinePath, firstEffectRequest);
+  if (s.rewindEnabled) startAuthoring(options, s, timelinePath);
 
   for (;;) {
     platform::pumpEvents();

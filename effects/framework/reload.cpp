@@ -37,9 +37,20 @@ void addProblem(const Problem& problem) {
   reload.collected.push_back(problem);
 }
 
-void observeRead(const std::string& name, ReadSource, bool found) {
+void noteSeen(const std::string& name) {
   if (std::find(reload.seen.begin(), reload.seen.end(), name) == reload.seen.end()) reload.seen.push_back(name);
+}
+
+bool observeRead(const std::string& name, ReadSource, bool found) {
+  noteSeen(name);
   if (!found) addProblem({reload.requester, 0, 0, "'" + name + "' not found"});
+  return true;
+}
+
+// The start-up load keeps the program's own messages for missing files.
+bool recordRead(const std::string& name, ReadSource, bool) {
+  noteSeen(name);
+  return false;
 }
 
 void collectMissingVariable(const ScriptContext& ctx, const char* kind, const std::string& name) {
@@ -141,9 +152,14 @@ Problem problemFromScriptError(const std::string& file, const std::string& text)
   return p;
 }
 
-void noteLoadedProduction(const std::string& timelinePath, size_t firstRequest) {
-  const std::vector<std::string>& log = fileRequestLog();
-  productionOutline.files.assign(log.begin() + static_cast<long>(std::min(firstRequest, log.size())), log.end());
+void startRecordingProduction() {
+  reload.seen.clear();
+  setFileReadObserver(recordRead);
+}
+
+void finishRecordingProduction(const std::string& timelinePath) {
+  setFileReadObserver(nullptr);
+  productionOutline.files = reload.seen;
   watchAlso({timelinePath});
   DataBuffer data;
   if (!timelinePath.empty()) readDataFile(timelinePath, data);

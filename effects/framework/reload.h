@@ -4,7 +4,6 @@
 // first frame without a problem. Any problem keeps the running one.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,10 @@ struct ProductionOutline {
 
 extern ProductionOutline productionOutline;
 
-// After the start-up load: the outline of the production loadEffects made,
-// its files being the requests logged from index firstRequest on.
-void noteLoadedProduction(const std::string& timelinePath, size_t firstRequest);
+// Around the start-up load (loadEffects): the files it requests and the
+// section starts of its timeline become the outline.
+void startRecordingProduction();
+void finishRecordingProduction(const std::string& timelinePath);
 
 // Loads the production anew and lets it run from the next frame, with missing
 // variables collected rather than ending the program. False, with problems,
