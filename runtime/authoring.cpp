@@ -209,9 +209,15 @@ bool neighbourSection(const std::vector<float>& times, float t, bool forward, fl
 
 std::string stateLineText(const AuthoringState& state, const FrameClock& clock,
                           const std::vector<std::string>& activeSections) {
-  char text[128];
+  char text[32];
   std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(clock.demoTime));
-  std::string line = text;
+  return text + stateLineStatus(state, clock, activeSections);
+}
+
+std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock,
+                            const std::vector<std::string>& activeSections) {
+  char text[128];
+  std::string line;
   if (state.windSpeed != 0) {
     std::snprintf(text, sizeof text, "   winding x%d", state.windSpeed);
     line += text;

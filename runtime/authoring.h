@@ -77,3 +77,6 @@ bool loopActive(const AuthoringState& state);
 // description files of the sections active now.
 std::string stateLineText(const AuthoringState& state, const FrameClock& clock,
                           const std::vector<std::string>& activeSections);
+// The same without the time.
+std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock,
+                            const std::vector<std::string>& activeSections);

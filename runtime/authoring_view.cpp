@@ -7,6 +7,7 @@
 #include "effects/framework/effect_timing.h"
 #include "effects/framework/effects.h"
 #include "effects/framework/reload.h"
+#include "platform/platform.h"
 #include "runtime/comments.h"
 #include "runtime/overlay_font.h"
 
@@ -126,14 +127,20 @@ void endTiming(AuthoringSession& session) {
   effectTiming.enabled = false;
 }
 
-void drawAuthoringView(const AuthoringState& state, const AuthoringSession& session, const FrameClock& clock) {
+void drawAuthoringView(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock) {
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
   if (state.showTimingPanel) drawTimingPanel(session, clock.demoTime);
+  std::vector<std::string> sections = activeSections(clock.demoTime);
+  std::string status = stateLineStatus(state, clock, sections);
+  if (status != session.lastStatus) {
+    platform::debugOutput("state line: " + stateLineText(state, clock, sections) + "\n");
+    session.lastStatus = status;
+  }
   float y = -0.97f;
   if (state.showStateLine) {
     drawBand(-1.0f, -1.0f, 1.0f, y + lineStep);
-    drawLine(stateLineText(state, clock, activeSections(clock.demoTime)), -0.98f, y + 0.01f, 1.0f, 1.0f, 1.0f);
+    drawLine(stateLineText(state, clock, sections), -0.98f, y + 0.01f, 1.0f, 1.0f, 1.0f);
     y += lineStep;
   }
   if (!session.problems.empty()) {

@@ -26,6 +26,7 @@ struct AuthoringSession {
   std::vector<Problem> problems;   // of the last reload; shown until one succeeds
   std::vector<TimingFigure> timing;  // by timeline index
   bool trial = false;              // this frame is a reloaded production's first
+  std::string lastStatus;          // the state line without its time, as last told to the debugger output
 };
 
 extern AuthoringSession authoringSession;
@@ -50,5 +51,6 @@ void beginTiming(const AuthoringState& state);
 void endTiming(AuthoringSession& session);
 
 // The state line, the problems and the timing panel over the picture, in the
-// letterbox viewport.
-void drawAuthoringView(const AuthoringState& state, const AuthoringSession& session, const FrameClock& clock);
+// letterbox viewport. A state line whose words (not its time) changed also
+// goes to the debugger output.
+void drawAuthoringView(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock);
