@@ -5,6 +5,10 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/bumpheight.h"
+#include "effects/glow.h"
+#include "effects/layer.h"
+#include "effects/motion.h"
 #include "effects/spektrometri.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
@@ -38,14 +42,14 @@ const FactoryEntry factoryTable[] = {
     {"sorver", nullptr},
     {"sorverBreak", nullptr},
     {"cubetube", nullptr},
-    {"motion", nullptr, ScriptRun::byClass},
+    {"motion", make<MotionEffect>, ScriptRun::byClass},
     {"springy", nullptr},
     {"text", nullptr},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},
-    {"glow", nullptr},
-    {"layer", nullptr},
-    {"bumpheight", nullptr},
+    {"glow", make<GlowEffect>},
+    {"layer", make<LayerEffect>},
+    {"bumpheight", make<BumpHeightEffect>},
     {"box", nullptr},
     {"breaker", nullptr},
     {"projectioner", nullptr},
