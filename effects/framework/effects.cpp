@@ -10,7 +10,10 @@
 #include "effects/glow.h"
 #include "effects/layer.h"
 #include "effects/motion.h"
+#include "effects/projectioner.h"
+#include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
@@ -41,12 +44,12 @@ const FactoryEntry factoryTable[] = {
     {"meshi", nullptr},
     {"twist", nullptr},
     {"curvex", nullptr},
-    {"sorver", nullptr},
-    {"sorverBreak", nullptr},
+    {"sorver", make<SorverEffect>},
+    {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
     {"motion", make<MotionEffect>, ScriptRun::byClass},
     {"springy", nullptr},
-    {"text", nullptr},
+    {"text", make<TextEffect>},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", make<GlowEffect>},
@@ -54,7 +57,7 @@ const FactoryEntry factoryTable[] = {
     {"bumpheight", make<BumpHeightEffect>},
     {"box", nullptr},
     {"breaker", nullptr},
-    {"projectioner", nullptr},
+    {"projectioner", make<ProjectionerEffect>},
 };
 
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
