@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "effects/shared/picture_pass.h"
+#include "effects/shared/script_run.h"
+#include "render/camera.h"
 #include "render/targets.h"
 #include "runtime/fatal.h"
 #include "runtime/settings.h"
@@ -61,7 +64,7 @@ Vector4 ringSlotColour(RingTint tint, int32_t slot, int32_t size) {
   return {1.0f - f, 0.5f, f, 2.0f / n};
 }
 
-SubFrame beginSubFrame(ScriptContext& script, AccumulationRing& ring, int32_t ringSize, float time, int32_t k,
+SubFrame beginSubFrame(Effect& effect, AccumulationRing& ring, int32_t ringSize, float time, int32_t k,
                        int32_t count, const float clearColour[4]) {
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -69,8 +72,41 @@ SubFrame beginSubFrame(ScriptContext& script, AccumulationRing& ring, int32_t ri
   sub.index = k;
   sub.slot = advanceAccumulationRing(ring, ringSize);
   sub.time = subFrameTime(time, k, count);
-  runScriptFrame(script, sub.time, subFrameSpan);
+  runEffectScript(effect, sub.time, subFrameSpan);
   return sub;
 }
 
 void endSubFrame(const SubFrame& sub) { copyToTexture(accumulationSlotName(sub.slot), 0, 0); }
+
+void compositeAccumulationRing(int32_t size, const RingComposite& how) {
+  bool hdr = how.target == RingTarget::hdr;
+  if (hdr) beginOffscreenPass(hdrTarget);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // frame += slot colour * slot alpha
+  if (how.clearFirst) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  resetMatrices();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  for (int32_t slot = 0; slot < size; ++slot) {
+    Texture* texture = findTexture(accumulationSlotName(slot));
+    if (!texture) continue;
+    Vector4 colour = ringSlotColour(how.tint, slot, size);
+    glColor4f(colour.x, colour.y, colour.z, colour.w);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    drawViewportQuad(QuadTexCoords::upright);
+  }
+  if (!hdr) return;
+
+  endOffscreenPass();
+  if (how.clearFrame) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  resetMatrices();
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
+  drawViewportQuad(QuadTexCoords::upright);
+}

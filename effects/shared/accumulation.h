@@ -9,6 +9,7 @@
 
 #include "render/math.h"
 
+class Effect;
 struct ScriptContext;
 
 // Sub-frame k of n is drawn at t + span k / n, and the script sees a time step of span.
@@ -54,17 +55,17 @@ struct SubFrame {
 
 // Clears to clearColour, advances the ring, and runs the script for
 // sub-frame k: "time" t_k, "timeStep" span, "frame" + 1.
-SubFrame beginSubFrame(ScriptContext& script, AccumulationRing& ring, int32_t ringSize, float time, int32_t k,
+SubFrame beginSubFrame(Effect& effect, AccumulationRing& ring, int32_t ringSize, float time, int32_t k,
                        int32_t count, const float clearColour[4]);
 // Copies the frame buffer into the sub-frame's slot.
 void endSubFrame(const SubFrame& sub);
 
 // The whole loop: for k = 0 .. count - 1, begin, drawScene(sub), end.
 template <typename DrawScene>
-void accumulateSubFrames(ScriptContext& script, AccumulationRing& ring, int32_t ringSize, float time, int32_t count,
+void accumulateSubFrames(Effect& effect, AccumulationRing& ring, int32_t ringSize, float time, int32_t count,
                          const float clearColour[4], DrawScene&& drawScene) {
   for (int32_t k = 0; k < count; ++k) {
-    SubFrame sub = beginSubFrame(script, ring, ringSize, time, k, count, clearColour);
+    SubFrame sub = beginSubFrame(effect, ring, ringSize, time, k, count, clearColour);
     drawScene(sub);
     endSubFrame(sub);
   }
