@@ -26,6 +26,7 @@ std::unique_ptr<Effect> make() {
 struct FactoryEntry {
   const char* code;
   EffectFactory create;  // null: the class is not written yet, so no instance
+  ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
 };
 
 // Compared exactly, in this order.
@@ -37,7 +38,7 @@ const FactoryEntry factoryTable[] = {
     {"sorver", nullptr},
     {"sorverBreak", nullptr},
     {"cubetube", nullptr},
-    {"motion", nullptr},
+    {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
     {"text", nullptr},
     {"springer", nullptr},
@@ -73,7 +74,11 @@ void makeSectionTargets(const TimelineSection& section) {
 
 std::unique_ptr<Effect> createEffect(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
-    if (code == entry.code) return entry.create ? entry.create() : nullptr;
+    if (code != entry.code) continue;
+    if (!entry.create) return nullptr;
+    std::unique_ptr<Effect> effect = entry.create();
+    effect->scriptRun = entry.scriptRun;
+    return effect;
   }
   return nullptr;
 }
