@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/sorver.h"
 #include "effects/spektrometri.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
@@ -35,8 +36,8 @@ const FactoryEntry factoryTable[] = {
     {"meshi", nullptr},
     {"twist", nullptr},
     {"curvex", nullptr},
-    {"sorver", nullptr},
-    {"sorverBreak", nullptr},
+    {"sorver", make<SorverEffect>},
+    {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
     {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
