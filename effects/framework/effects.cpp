@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/projectioner.h"
 #include "effects/sorver.h"
+#include "effects/text.h"
 #include "effects/spektrometri.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
@@ -41,7 +43,7 @@ const FactoryEntry factoryTable[] = {
     {"cubetube", nullptr},
     {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
-    {"text", nullptr},
+    {"text", make<TextEffect>},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
@@ -49,7 +51,7 @@ const FactoryEntry factoryTable[] = {
     {"bumpheight", nullptr},
     {"box", nullptr},
     {"breaker", nullptr},
-    {"projectioner", nullptr},
+    {"projectioner", make<ProjectionerEffect>},
 };
 
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
