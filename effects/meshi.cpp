@@ -19,10 +19,6 @@ namespace {
 
 AccumulationRing meshiRing;
 
-// Read every sub-frame; they change nothing here.
-const char* const unusedTwistVariables[] = {"twistAxis", "twistPow",  "twistY",     "twistTimeY",
-                                            "twistMulY", "twistX",    "twistTimeX", "twistMulX"};
-
 // normal = normalise(sum of s (b - a) x (c - a)), s = -1 when inverted, never
 // negated afterwards: recomputeNormals negates the sum, which gives the
 // inverted case.
@@ -62,7 +58,7 @@ void AccumulatedMeshEffect::render(float time, float) {
     bindPhongSurface(readPhongSurface(script));
 
     float a = readFloat(script, "animFactor", 1.0f);
-    for (const char* name : unusedTwistVariables) readFloat(script, name);
+    readUnusedTwistVariables(script);
     size_t count = std::min({working.vertices.size(), meshCopies[0].vertices.size(), meshCopies[1].vertices.size()});
     for (size_t i = 0; i < count; ++i) {
       Vector3 p = meshCopies[0].vertices[i].position;

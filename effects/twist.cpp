@@ -20,9 +20,6 @@ struct TwistState {
 
 TwistState twistState;
 
-const char* const unusedTwistVariables[] = {"twistAxis", "twistPow",  "twistY",     "twistTimeY",
-                                            "twistMulY", "twistX",    "twistTimeX", "twistMulX"};
-
 // normal = normalise(sum of adjacent (b - a) x (c - a)), negated in mode 1
 // (recomputeNormals negates the sum).
 void recomputeTubeNormals(Mesh& tube, int32_t mode) {
@@ -42,8 +39,6 @@ void readBackColour(const ScriptContext& script, float colour[4]) {
 }
 
 }  // namespace
-
-SmoothedSpectrum& twistSpectrum = twistState.spectrum;
 
 void TwistEffect::setup() {
   buildBoxTube(tubeMesh, 48, 2.0f, 1.0f, 4, 4, {1.0f, 1.0f, 1.0f});
@@ -65,10 +60,10 @@ void TwistEffect::render(float time, float) {
     int32_t mode = readInt(script, "mode");
 
     stepSmoothedSpectrumFromMusic(twistState.spectrum);
-    clamp01(readFloat(script, "specLow"));  // must exist; no further use
-    clamp01(readFloat(script, "specHigh"));
+    readFloat(script, "specLow");  // must exist; no further use
+    readFloat(script, "specHigh");
     deformTwistTube(tubeMesh, mode, sub.time, twistState.spectrum);
-    for (const char* name : unusedTwistVariables) readFloat(script, name);
+    readUnusedTwistVariables(script);
     if (sub.index == 0) recomputeTubeNormals(tubeMesh, mode);
 
     resetPhongParameters();

@@ -7,8 +7,6 @@
 #include "effects/framework/effect.h"
 #include "mesh/mesh.h"
 
-struct SmoothedSpectrum;
-
 class TwistEffect : public Effect {
  public:
   void render(float time, float timeStep) override;
@@ -17,6 +15,3 @@ class TwistEffect : public Effect {
   Mesh tubeMesh;
   int32_t accumNum = 0;
 };
-
-// Shared by every twist instance: zero until the first sub-frame.
-extern SmoothedSpectrum& twistSpectrum;

@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/cubetube.h"
+#include "effects/curvex.h"
+#include "effects/meshi.h"
 #include "effects/projectioner.h"
 #include "effects/sorver.h"
 #include "effects/text.h"
+#include "effects/twist.h"
 #include "effects/spektrometri.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
@@ -35,12 +39,12 @@ struct FactoryEntry {
 // Compared exactly, in this order.
 const FactoryEntry factoryTable[] = {
     {"spektrometri", make<SpektrometriEffect>},
-    {"meshi", nullptr},
-    {"twist", nullptr},
-    {"curvex", nullptr},
+    {"meshi", make<AccumulatedMeshEffect>, ScriptRun::byClass},
+    {"twist", make<TwistEffect>, ScriptRun::byClass},
+    {"curvex", make<CurveLineEffect>},
     {"sorver", make<SorverEffect>},
     {"sorverBreak", make<SorverEffect>},
-    {"cubetube", nullptr},
+    {"cubetube", make<CubeTubeEffect>, ScriptRun::byClass},
     {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
     {"text", make<TextEffect>},
@@ -49,7 +53,7 @@ const FactoryEntry factoryTable[] = {
     {"glow", nullptr},
     {"layer", nullptr},
     {"bumpheight", nullptr},
-    {"box", nullptr},
+    {"box", make<CurveLineEffect>},
     {"breaker", nullptr},
     {"projectioner", make<ProjectionerEffect>},
 };

@@ -110,3 +110,9 @@ void compositeAccumulationRing(int32_t size, const RingComposite& how) {
   glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
   drawViewportQuad(QuadTexCoords::upright);
 }
+
+void readUnusedTwistVariables(const ScriptContext& script) {
+  const char* const names[] = {"twistAxis", "twistPow", "twistY",     "twistTimeY",
+                               "twistMulY", "twistX",   "twistTimeX", "twistMulX"};
+  for (const char* name : names) readFloat(script, name);
+}

@@ -71,6 +71,11 @@ void accumulateSubFrames(Effect& effect, AccumulationRing& ring, int32_t ringSiz
   }
 }
 
+// "twistAxis", "twistPow", "twistY", "twistTimeY", "twistMulY", "twistX",
+// "twistTimeX", "twistMulX": the accumulating mesh effects read them every
+// sub-frame (so they must exist) and change nothing with them.
+void readUnusedTwistVariables(const ScriptContext& script);
+
 // Where the ring is blended: the current frame buffer, or the 16-bit one.
 enum class RingTarget { frame, hdr };
 
