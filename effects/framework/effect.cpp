@@ -1,14 +1,27 @@
 #include "effects/framework/effect.h"
 
+#include "effects/framework/effect_timing.h"
 #include "effects/shared/script_run.h"
+#include "platform/process.h"
 #include "render/targets.h"
+
+EffectTimingState effectTiming;
+
+ScriptRunTimer::ScriptRunTimer() : begin(effectTiming.enabled ? platform::threadCpuSeconds() : 0.0) {}
+
+ScriptRunTimer::~ScriptRunTimer() {
+  if (effectTiming.enabled) effectTiming.scriptSeconds += platform::threadCpuSeconds() - begin;
+}
 
 void Effect::render(float, float) {}
 
 void Effect::setup() {}
 
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
-  if (effect.scriptRun == ScriptRun::byProtocol) runEffectScript(effect, time, timeStep);
+  if (effect.scriptRun == ScriptRun::byProtocol) {
+    ScriptRunTimer timer;
+    runEffectScript(effect, time, timeStep);
+  }
   effect.render(time, timeStep);
   std::string out;
   getText(effect.script, "textureOut", &out, 0);
