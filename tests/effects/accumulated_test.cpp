@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ const char* const phongBlock =
     "vec2 meshTexScale = vec2(1, 1);\n"
     "vec3 meshColor = vec3(1, 1, 1);\n"
     "texture textureMesh = \"white\";\n"
-    "texture textureMeshBumpHeight = \"flatBump\";\n"
+    "texture textureMeshBumpHeight = \"flatBump\";\n";
+
+const char* const placementBlock =
     "int meshNormalInv = 0;\n"
     "vec3 meshPos = vec3(0, 0, 0);\n"
     "vec3 meshCen = vec3(0, 0, 0);\n"
@@ -99,7 +102,8 @@ std::vector<uint8_t> framePixels() {
 }
 
 void writeObject(const std::string& name, const LwoObject& object) {
-  std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+  std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
   std::string error;
   ASSERT_TRUE(writeLwoFile(name, object, &error)) << error;
 }
@@ -113,6 +117,14 @@ LwoObject square(bool clockwise) {
   object.polygons = {clockwise ? std::vector<uint32_t>{3, 2, 1, 0} : std::vector<uint32_t>{0, 1, 2, 3}};
   return object;
 }
+
+// Ten points: the particles are vertices 0 and 5.
+LwoObject particles() {
+  LwoObject object;
+  for (int i = 0; i < 10; ++i) object.points.push_back({0.3f * static_cast<float>(i) - 1.0f, 0.5f, 0.2f});
+  return object;
+}
+
 
 class AccumulatedEffects : public ::testing::Test {
  protected:
@@ -277,7 +289,7 @@ const char* const squareCurve =
     "1.0, 1, -1, 1\n";
 
 std::string curveScript(const char* code, const char* meshFile) {
-  return std::string("code = ") + code + "\n" + cameraBlock + phongBlock + "mesh curvexMesh = \"" + meshFile +
+  return std::string("code = ") + code + "\n" + cameraBlock + phongBlock + placementBlock + "mesh curvexMesh = \"" + meshFile +
          "\";\ncurve kurvi = \"square.crv\";\n";
 }
 
@@ -320,7 +332,7 @@ TEST_F(AccumulatedEffects, CurvexAndBoxDrawTheSamePicture) {
 namespace {
 
 std::string meshiScript() {
-  return std::string("code = meshi\n") + cameraBlock + phongBlock + twistBlock +
+  return std::string("code = meshi\n") + cameraBlock + phongBlock + placementBlock + twistBlock +
          "int accumNum = 4;\n"
          "int accumTimes;\n"
          "int use16;\n"
@@ -362,7 +374,7 @@ TEST_F(AccumulatedEffects, MeshiRunsItsScriptPerSubFrameAndAddsItsAverage) {
 }
 
 TEST_F(AccumulatedEffects, TwistReplacesTheFrameWithItsRing) {
-  Effect& effect = load(std::string("code = twist\n") + cameraBlock + phongBlock + twistBlock +
+  Effect& effect = load(std::string("code = twist\n") + cameraBlock + phongBlock + placementBlock + twistBlock +
                         "int accumNum = 2;\n"
                         "int accumTimes = 2;\n"
                         "int use16 = 0;\n"
@@ -397,13 +409,6 @@ std::string cubeTubeScript() {
          "float lightSize = 1;\n"
          "texture textureParticle = \"white\";\n"
          "texture textureDistor = \"white\";\n";
-}
-
-// Ten points: the particles are vertices 0 and 5.
-LwoObject particles() {
-  LwoObject object;
-  for (int i = 0; i < 10; ++i) object.points.push_back({0.3f * static_cast<float>(i) - 1.0f, 0.5f, 0.2f});
-  return object;
 }
 
 }  // namespace
@@ -473,4 +478,195 @@ TEST(CubeTubeShape, RestShapeIsStretchedAndPositionsStayUnstretched) {
   for (int i = 0; i < 1024; ++i) filtered[static_cast<size_t>(i)] = 0.5f;
   filtered[1024] = 1000.0f;  // above the summed half
   EXPECT_FLOAT_EQ(followSpectrumLevel(10.0f, filtered.data()), 10.0f + (512.0f - 10.0f) * 0.020000001f);
+}
+
+namespace {
+
+// Every variable any class reads, so one body serves all eighteen codes.
+const char* const everyVariable = R"(
+int use16 = 0;
+float animFactor = 1;
+vec3 backColor = vec3(0.1, 0.1, 0.2);
+vec3 cameraPosition = vec3(0, 0, 9);
+float cameraPositionMul = 1;
+float cameraPositionMulDecrease = 0;
+float glenzBeatSpecLow = 0;
+float glenzBeatSpecHigh = 0;
+float kirkkaus = 100;
+int numRevol = 2;
+float scaleX = 0.5;
+float suuruus = 1;
+int meshNormalInv[2];
+vec3 meshPos[2];
+vec3 meshCen[2];
+vec3 meshRot[2];
+vec3 meshSca[2];
+meshSca[0] = vec3(1, 1, 1);
+meshSca[1] = vec3(1, 1, 1);
+float twistAxis = 0;
+float twistPow = 1;
+float twistY = 10.5;
+float twistTimeY = 5;
+float twistMulY = 0.75;
+float twistX = 1.5;
+float twistTimeX = 1;
+float twistMulX = 0.75;
+int accumNum = 2;
+int accumTimes = 2;
+int mode = 0;
+float specLow = 0;
+float specHigh = 1;
+int numLights = 1;
+vec3 lightColor[2];
+lightColor[0] = vec3(1, 1, 1);
+vec3 lightLookAt[2];
+texture lightTexture = "white", "white";
+texture lightProjection = "white", "white";
+float lightSize = 0.5;
+int renderingMode = 0;
+material meshMaterial = "surface.mat", "surface.mat";
+material sorveMaterial = "surface.mat";
+mesh meshParticles = "particles.lwo";
+mesh meshBreaker = "particles.lwo";
+texture textureParticle = "white";
+texture textureDistor = "white";
+mesh curvexMesh = "square.lwo";
+curve kurvi = "path.crv";
+int numSorves = 1;
+curve sorveCurve = "path.crv";
+curve sorveCurve2 = "path.crv";
+curve sorveScaleYCurve = "path.crv";
+float sorveScaleYRepeat = 1;
+float sorveScaleYOfs = 0;
+curve sorveRotateCenterCurve = "path.crv";
+float sorveRotateCenterRepeat = 1;
+float sorveRotateCenterOfs = 0;
+curve sorveScaleCenterCurve = "path.crv";
+float sorveScaleCenterRepeat = 1;
+float sorveScaleCenterOfs = 0;
+curve sorveMoveCurve = "path.crv";
+int sorveMove = 0;
+float sorveMoveRepeat = 1;
+float sorveMoveStart = 0;
+float sorveMoveEnd = 1;
+curve sorveMoveRotCurve = "path.crv";
+float sorveMoveRotRepeat = 1;
+float sorveMoveRotOfs = 0;
+curve sorveOutCurve = "path.crv";
+int sorveDivs = 8;
+int sorveRevols = 8;
+int sorveAxis = 1;
+int sorveTexGenMode = 0;
+float sorveAnim = 0;
+int sorveNormalInv = 0;
+vec3 sorvePos = vec3(0, 0, 0);
+vec3 sorveCen = vec3(0, 0, 0);
+vec3 sorveRot = vec3(0, 0, 0);
+vec3 sorveSca = vec3(1, 1, 1);
+string text = "AB";
+int useFont = 0;
+curve textMove = "path.crv";
+vec3 textMoveScale = vec3(1, 1, 1);
+float textTime = 0;
+float textSpacing = 0.1;
+int textRotateY = 0;
+int textRotateZ = 0;
+int numTextOfs = 1;
+curve textOfsX = "path.crv";
+curve textOfsY = "path.crv";
+curve textOfsZ = "path.crv";
+float textOfsMul = 0;
+float textOfsFreq = 1;
+float textOfsPhase = 0;
+float limitSub = 0.5;
+float limitMul = 1;
+float limitExp = 1;
+texture textureIn = "screen";
+float glowFactor = 0.2;
+int loops = 2;
+float blurSize = 4;
+float expScreen = 1;
+float expGlow = 1;
+float mulScreen = 1;
+float mulGlow = 1;
+int numLayers = 1;
+int clearScreen = 0;
+vec3 layerPos = vec3(0, 0, 0);
+vec3 layerScale = vec3(1, 1, 1);
+vec3 layerRot = vec3(0, 0, 0);
+vec3 layerBL = vec3(-1, -1, 0);
+vec3 layerBR = vec3(1, -1, 0);
+vec3 layerTL = vec3(-1, 1, 0);
+vec3 layerTR = vec3(1, 1, 0);
+int layerBlendMode = 3;
+vec3 layerColor = vec3(1, 1, 1);
+float layerAlpha = 0.5;
+int layerClear = 0;
+texture layerTexture = "white";
+int layer3D = 0;
+float motionVelocityScale = 1;
+float motionTimeStep = 0.01;
+vec2 motionBlurScale = vec2(0.1, 0.1);
+int backNum = 2;
+float particleAlpha = 1;
+int useMeshBreaker = 0;
+int useGenBreaker = 0;
+int drawBreakerParticles = 1;
+vec3 breakerPos = vec3(0, 0, 0);
+vec3 breakerCen = vec3(0, 0, 0);
+vec3 breakerRot = vec3(0, 0, 0);
+)";
+
+const char* const everyCode[] = {"spektrometri", "meshi",   "twist",     "curvex", "sorver",     "sorverBreak",
+                                 "cubetube",     "motion",  "springy",   "text",   "springer",   "basicmesh",
+                                 "glow",         "layer",   "bumpheight", "box",   "breaker",    "projectioner"};
+
+const char* const surfaceMaterial =
+    "diffuse = 1, 1, 1\nspecular = 1, 1, 1\nambient = 0.1, 0.1, 0.1\nspecularPow = 8\nspecularAdd = 0\n"
+    "envAmount = 0\nenvTexAmount = 0\nenvPosMul = 0, 0\nbump = 0\ntexMul = 1\ntexAdd = 0\nparallaxDepth = 0\n"
+    "parallaxBias = 0\ntexScaleOffset = 1, 1, 0, 0\ntexBumpScaleOffset = 1, 1, 0, 0\n"
+    "texSpecularScaleOffset = 1, 1, 0, 0\ntexEnvScaleOffset = 1, 1, 0, 0\ntextureRepeatMode = 10497\n"
+    "textureBumpRepeatMode = 10497\ntextureSpecularRepeatMode = 10497\ntextureEnvRepeatMode = 10497\n";
+
+}  // namespace
+
+// Waits for every class of the factory table; until then it names the codes
+// that still make no instance and skips.
+TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatRendersAFrame) {
+  std::string missing;
+  for (const char* code : everyCode) {
+    if (!createEffect(code)) missing += std::string(" ") + code;
+  }
+  if (!missing.empty()) GTEST_SKIP() << "no class yet for:" << missing;
+
+  writeTextFile("path.crv", "0, 0, -1, 0\n1, 0, -0.5, 0.5\n2, 0, 0, 1\n3, 0, 0.5, 0.5\n4, 0, 1, 0\n");
+  writeTextFile("surface.mat", surfaceMaterial);
+  writeObject("square.lwo", square(true));
+  LwoObject swarm = particles();
+  writeObject("particles.lwo", swarm);
+  writeObject(accumulatedMeshFile, square(false));
+  std::string timelineText;
+  for (const char* code : everyCode) {
+    writeTextFile(std::string("fx/") + code + ".txt", std::string("code = ") + code + "\n" + cameraBlock + phongBlock +
+                                                          everyVariable);
+    timelineText += std::string("name = fx/") + code + ".txt start = 0 end = 10\n";
+  }
+  writeTextFile("timeline.txt", timelineText);
+  setFatalHandler(throwFatal);
+  std::vector<int32_t> framesBefore;
+  try {
+    timeline.effects.clear();
+    loadEffects("timeline.txt");
+    ASSERT_EQ(timeline.effects.size(), std::size(everyCode));
+    for (size_t i = 0; i < timeline.effects.size(); ++i) EXPECT_EQ(timeline.effects[i]->code, everyCode[i]);
+    for (const auto& effect : timeline.effects) framesBefore.push_back(intOf(*effect, "frame"));
+    clearFrame(0, 0, 0);
+    renderActiveEffects(1.0f, 0.02f);
+  } catch (const FatalCall& call) {
+    ADD_FAILURE() << call.caption << ": " << call.text;
+  }
+  unbindPrograms();
+  for (size_t i = 0; i < framesBefore.size(); ++i) {
+    EXPECT_GT(intOf(*timeline.effects[i], "frame"), framesBefore[i]) << everyCode[i] << " rendered";
+  }
 }
