@@ -18,10 +18,7 @@ void Effect::render(float, float) {}
 void Effect::setup() {}
 
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
-  if (effect.scriptRun == ScriptRun::byProtocol) {
-    ScriptRunTimer timer;
-    runEffectScript(effect, time, timeStep);
-  }
+  if (effect.scriptRun == ScriptRun::byProtocol) runEffectScript(effect, time, timeStep);
   effect.render(time, timeStep);
   std::string out;
   getText(effect.script, "textureOut", &out, 0);

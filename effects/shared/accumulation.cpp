@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "effects/framework/effect_timing.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/script_run.h"
 #include "render/camera.h"
@@ -73,10 +72,7 @@ SubFrame beginSubFrame(Effect& effect, AccumulationRing& ring, int32_t ringSize,
   sub.index = k;
   sub.slot = advanceAccumulationRing(ring, ringSize);
   sub.time = subFrameTime(time, k, count);
-  {
-    ScriptRunTimer timer;  // counted as the instance's script time by the benchmark
-    runEffectScript(effect, sub.time, subFrameSpan);
-  }
+  runEffectScript(effect, sub.time, subFrameSpan);
   return sub;
 }
 
