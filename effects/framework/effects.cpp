@@ -7,6 +7,7 @@
 #include "effects/basicmesh.h"
 #include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/springy.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
 #include "runtime/text_files.h"
@@ -39,7 +40,7 @@ const FactoryEntry factoryTable[] = {
     {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
     {"motion", nullptr},
-    {"springy", nullptr},
+    {"springy", make<SpringyEffect>},
     {"text", nullptr},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -84,9 +83,9 @@ Mesh* findParticleMesh(const ScriptContext& script);
 void stepSwarm(Swarm& swarm, Mesh* mesh, const SwarmConstants& constants, float dt, const Vector3& eye,
                const Vector3& view, bool sortAttractors);
 
-// The sorted records as camera-facing sprites: particles with
-// particleTexture in white, attractors with attractorTexture in (1, 0.8, 0.5)
-// at alpha opacity, turned by k / n * 360 degrees. Blending
+// The sorted records as camera-facing sprites: particles with the texture
+// named by "textureParticle" in white, attractors with "textureDistor" in
+// (1, 0.8, 0.5) at alpha opacity, turned by k / n * 360 degrees. Blending
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) on, depth writes off inside.
-void drawSwarm(const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
-               const std::string& particleTexture, const std::string& attractorTexture, float opacity);
+void drawSwarm(const ScriptContext& script, const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
+               float opacity);
