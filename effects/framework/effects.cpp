@@ -28,6 +28,7 @@ std::unique_ptr<Effect> make() {
 struct FactoryEntry {
   const char* code;
   EffectFactory create;  // null: the class is not written yet, so no instance
+  ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
 };
 
 // Compared exactly, in this order.
@@ -39,7 +40,7 @@ const FactoryEntry factoryTable[] = {
     {"sorver", make<SorverEffect>},
     {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
-    {"motion", nullptr},
+    {"motion", nullptr, ScriptRun::byClass},
     {"springy", make<SpringyEffect>},
     {"text", nullptr},
     {"springer", nullptr},
@@ -75,7 +76,11 @@ void makeSectionTargets(const TimelineSection& section) {
 
 std::unique_ptr<Effect> createEffect(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
-    if (code == entry.code) return entry.create ? entry.create() : nullptr;
+    if (code != entry.code) continue;
+    if (!entry.create) return nullptr;
+    std::unique_ptr<Effect> effect = entry.create();
+    effect->scriptRun = entry.scriptRun;
+    return effect;
   }
   return nullptr;
 }
