@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/shared/material_meshes.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "script/scalar.h"
@@ -15,14 +14,6 @@ SwimState springySwim;
 namespace {
 
 constexpr float vertexDamping = 0.1f;  // force = 5 (driver - body) - 0.1 velocity
-
-// ((x + 1) / 2)^8: 1 at the crest of a wave, flat near its trough.
-float crest8(float x) {
-  float h = (x + 1.0f) * 0.5f;
-  h *= h;
-  h *= h;
-  return h * h;
-}
 
 }  // namespace
 
@@ -42,7 +33,7 @@ int simulateSpringy(Tentacle& tentacle, SwimState& swim, float t0, float dt) {
     swim.previous = w;
     float wave = std::sin(3.5f * t);
     float ramp = rampUp(t, 0.5f, 1.0f);
-    float rise = ramp * crest8(std::sin(t)) * wave * 10.5f;
+    float rise = ramp * waveCrest8(std::sin(t)) * wave * 10.5f;
     swim.heading += (-atanRatio(a.z, a.x) - swim.heading) * 0.02f;
     swim.lift += (5.0f * dot(a, a) + rise - swim.lift) * 0.015f;
 
@@ -62,8 +53,8 @@ int simulateSpringy(Tentacle& tentacle, SwimState& swim, float t0, float dt) {
 Placement springyBackgroundCopy(const Placement& read, int copy, int) {
   Placement p = read;
   float c = static_cast<float>(copy);
-  float r1 = static_cast<float>(random15()) / 32767.0f;
-  float r2 = static_cast<float>(random15()) / 32767.0f;
+  float r1 = randomUnit();
+  float r2 = randomUnit();
   addComponents(p.position, 0.0f, -3.5f, -1.25f * c);
   addComponents(p.centre, 0.0f, 3.5f, 0.0f);
   addComponents(p.rotation, 0.0f, 3.0f * r2, 60.0f * c + 12.0f * r1 + 45.0f);
@@ -81,20 +72,24 @@ void placeTentacleAttractors(Swarm& swarm, const Mesh& driver) {
   }
 }
 
+void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
+                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt) {
+  int32_t backNum = 0;
+  getInt(script, "backNum", &backNum);
+  MaterialMesh meshes[2] = {{&tentacle.body, 1, nullptr}, {&background, backNum, backgroundCopy}};
+  drawMaterialMeshes(script, meshes, 2);
+
+  placeTentacleAttractors(swarm, tentacle.driver);
+  Mesh* particles = findParticleMesh(script);
+  stepSwarm(swarm, particles, swarmConstants, dt, camera.position, camera.direction, true);
+  drawSwarm(script, swarm, particles, swarmConstants, 1.0f);
+}
+
 void SpringyEffect::render(float time, float timeStep) {
   glEnable(GL_DEPTH_TEST);
   readCameraBlock(script);
   resetPhongParameters();
   glDisable(GL_CULL_FACE);
   simulateSpringy(tentacle, springySwim, time - start, timeStep);
-
-  int32_t backNum = 0;
-  getInt(script, "backNum", &backNum);
-  MaterialMesh meshes[2] = {{&tentacle.body, 1, nullptr}, {&background, backNum, springyBackgroundCopy}};
-  drawMaterialMeshes(script, meshes, 2);
-
-  placeTentacleAttractors(swarm, tentacle.driver);
-  Mesh* particles = findParticleMesh(script);
-  stepSwarm(swarm, particles, springySwarm, timeStep, camera.position, camera.direction, true);
-  drawSwarm(script, swarm, particles, springySwarm, 1.0f);
+  drawTentacleScene(script, tentacle, background, springyBackgroundCopy, swarm, springySwarm, timeStep);
 }

@@ -5,6 +5,7 @@
 
 #include "effects/framework/effect.h"
 #include "effects/shared/swarm.h"
+#include "effects/shared/material_meshes.h"
 #include "effects/shared/tentacle.h"
 #include "render/placement.h"
 
@@ -27,5 +28,11 @@ int simulateSpringy(Tentacle& tentacle, SwimState& swim, float t, float dt);
 // plus up to 12, turned about Y by up to 3, stretched (15, 0.2, 1); draws
 // two random numbers.
 Placement springyBackgroundCopy(const Placement& read, int copy, int copies);
-// Attractor k at 0.4 x driver vertex 20 k, for k below vertexCount / 20.
+// What both spring effects draw after their simulation: the tentacle once
+// and "backNum" background copies lit by the lights, the light glows, then
+// the swarm about attractor k = 0.4 x driver vertex 20 k (k below
+// vertexCount / 20) stepped by dt.
+void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
+                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt);
+// The attractors of that swarm.
 void placeTentacleAttractors(Swarm& swarm, const Mesh& driver);

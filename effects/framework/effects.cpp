@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/breaker.h"
 #include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/springer.h"
 #include "effects/springy.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
@@ -43,13 +45,13 @@ const FactoryEntry factoryTable[] = {
     {"motion", nullptr, ScriptRun::byClass},
     {"springy", make<SpringyEffect>},
     {"text", nullptr},
-    {"springer", nullptr},
+    {"springer", make<SpringerEffect>},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
     {"layer", nullptr},
     {"bumpheight", nullptr},
     {"box", nullptr},
-    {"breaker", nullptr},
+    {"breaker", make<BreakerEffect>},
     {"projectioner", nullptr},
 };
 

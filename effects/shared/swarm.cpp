@@ -27,8 +27,6 @@ constexpr float strengthPerDraw = 3.051851e-06f;  // strength = 1 + rand * 0.1 /
 const Vector3 attractorColour{1.0f, 0.8f, 0.5f};
 const Vector3 particleColour{1.0f, 1.0f, 1.0f};
 
-float randomUnit() { return static_cast<float>(random15()) / 32767.0f; }
-
 void pickParticles(Swarm& swarm, const Mesh* mesh, const SwarmConstants& k) {
   swarm.particleVertices.clear();
   if (!mesh || k.particleShare < 1 || k.particleStride < 1) return;
@@ -146,6 +144,8 @@ float depthAlong(const Vector3& p, const Vector3& eye, const Vector3& view) {
 }
 
 }  // namespace
+
+float randomUnit() { return static_cast<float>(random15()) / 32767.0f; }
 
 Mesh* findParticleMesh(const ScriptContext& script) {
   const Variable* v = findVariable(script, "meshParticles");

@@ -70,6 +70,9 @@ struct Swarm {
   std::vector<float> x, y, z, vx, vy, vz;
 };
 
+// One new value of the program-wide random sequence over 32767: 0 .. 1.
+float randomUnit();
+
 // The particle mesh of "meshParticles" (element 0), or null when the
 // variable is missing, no mesh variable, or its list is empty: then the
 // swarm has no particles.
