@@ -18,6 +18,9 @@ bool isHeadless();
 
 // Starts the video subsystem; false when no window can be made at all.
 bool initVideo();
+// Before initVideo: windows become offscreen GL surfaces even when a display
+// exists, and message boxes only print (frame-exact capture and benchmarks).
+void forceHeadless();
 
 struct DisplayMode {
   int width;

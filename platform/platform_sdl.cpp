@@ -66,6 +66,10 @@ bool isHeadless() {
          !hasDisplayServer();
 }
 
+void forceHeadless() {
+  if (!state.videoStarted) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
 bool initVideo() {
   if (state.videoStarted) return true;
   // Without a display the window becomes an offscreen GL surface.

@@ -12,11 +12,13 @@
 #include "render/resources.h"
 #include "render/targets.h"
 #include "runtime/authoring.h"
+#include "runtime/capture.h"
 #include "runtime/comments.h"
 #include "runtime/datapack.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music.h"
 #include "runtime/overlay_font.h"
+#include "runtime/run_options.h"
 #include "runtime/settings.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/text_files.h"
@@ -104,9 +106,7 @@ bool openDemoWindow(RuntimeSettings& s, int desktopWidth, int desktopHeight) {
 // Draws the frame: effects into the power-of-two region, then the letterboxed
 // picture in the window.
 void drawFrame(const FrameClock& clock, const Viewport& letterbox) {
-  glViewport(0, 0, targetWidth, targetHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clearDemoFrame();
   renderActiveEffects(clock.demoTime, clock.demoTimeStep);
   presentFrame(settings.width, settings.height, letterbox);
 }
@@ -145,13 +145,53 @@ void shutdown() {
   platform::shutdownVideo();
 }
 
+// Captures and benchmarks run headless on a fixed clock, with nothing for
+// the audience or the authors in the picture.
+void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
+  platform::forceHeadless();
+  s.showDialog = false;
+  s.fullscreen = false;
+  s.showFps = false;
+  s.commentsEnabled = false;
+  s.rewindEnabled = false;
+  if (options.width > 0) {
+    s.width = options.width;
+    s.height = options.height;
+  }
+}
+
 }  // namespace
 
-int runDemo(const std::string& commandLine) {
+int runDemo(const std::vector<std::string>& args) {
+  RunOptions options;
+  std::string problem;
+  if (!parseRunOptions(args, options, problem)) {
+    std::fprintf(stderr, "quorin: %s\n", problem.c_str());
+    return 2;
+  }
+  if (options.mode == RunMode::help) {
+    std::fputs(runOptionsHelp(), stdout);
+    return 0;
+  }
+  const bool frameExact = options.mode != RunMode::play;
+
   RuntimeSettings& s = settings;
   std::string timelinePath;
   readMainScript(s, timelinePath);
-  applyCommandLine(commandLine, s);
+  applyCommandLine(options.classicCommandLine, s);
+  if (options.hasFrom) s.demoStartTime = options.from;
+  if (frameExact) {
+    settleFrameExactRun(options, s);
+    if (!(s.demoStartTime < options.to)) {
+      std::fprintf(stderr, "quorin: the start (%g s) is not before the end (%g s): nothing to render\n",
+                   static_cast<double>(s.demoStartTime), static_cast<double>(options.to));
+      return 2;
+    }
+    if (!prepareCaptureOutput(options, problem)) {
+      std::fprintf(stderr, "quorin: %s\n", problem.c_str());
+      return 1;
+    }
+  }
 
   int desktopWidth = 0, desktopHeight = 0;
   platform::desktopSize(&desktopWidth, &desktopHeight);
@@ -175,7 +215,14 @@ int runDemo(const std::string& commandLine) {
   loadEffects(timelinePath);
   makeOverlayFont();
   if (s.commentsEnabled) loadComments(commentsFileName, commentEditor.commentList);
+  if (frameExact) useSteppedSoundOutput();
   startMusic();
+  if (frameExact) {
+    const Viewport framed = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
+    int status = runFixedStepFrames(options, s.demoStartTime, s.width, s.height, framed);
+    shutdown();
+    return status;
+  }
   platform::beginTimerPeriod();
 
   FrameClock clock;

@@ -77,6 +77,9 @@ struct SoundState {
   // Main thread only.
   bool systemCreated = false;
   bool audible = false;
+  // Frame-exact capture: no device and no clock; the position moves only
+  // when it is set.
+  bool steppedOutput = false;
   bool musicPlaying = false;
   SpectrumWorkspace spectrum;
 };
@@ -224,7 +227,7 @@ int64_t framesSince(Clock::time_point anchor, int rate) {
 int64_t playFrame() {
   const MusicChannel& c = sound.channel;
   if (!c.active) return 0;
-  if (sound.audible || c.paused) return c.position;
+  if (sound.audible || c.paused || sound.steppedOutput) return c.position;
   return c.position + framesSince(c.anchor, sound.stream.sampleRate);
 }
 
@@ -317,6 +320,8 @@ void createSoundSystem() {
   sound.audible = false;
 }
 
+void useSteppedSoundOutput() { sound.steppedOutput = true; }
+
 bool soundSystemCreated() { return sound.systemCreated; }
 
 bool soundOutputAudible() { return sound.audible; }
@@ -344,7 +349,7 @@ SoundResult createMusicStream(DataBuffer data) {
   }
   // The device runs at the music's rate; it starts pulling silence until the
   // stream is put on the channel.
-  sound.audible = platform::openAudioOutput(rate, renderMusic, nullptr);
+  if (!sound.steppedOutput) sound.audible = platform::openAudioOutput(rate, renderMusic, nullptr);
   return SoundResult::ok;
 }
 
@@ -373,6 +378,14 @@ void setChannelPositionMs(int64_t ms) {
   if (!c.active) return;
   ms = std::max<int64_t>(ms, 0);
   c.position = ms * sound.stream.sampleRate / 1000;
+  c.anchor = Clock::now();
+}
+
+void setChannelPositionFrames(int64_t frame) {
+  std::lock_guard<std::mutex> guard(sound.lock);
+  MusicChannel& c = sound.channel;
+  if (!c.active) return;
+  c.position = std::max<int64_t>(frame, 0);
   c.anchor = Clock::now();
 }
 
@@ -475,4 +488,90 @@ void syncMusicTo(float demoTime) {
 void releaseMusic() {
   sound.musicPlaying = false;
   if (sound.systemCreated) releaseSoundSystem();
+}
+
+int musicSampleRate() { return sound.musicPlaying ? channelSampleRate() : 0; }
+
+// --- Decoding the soundtrack whole ------------------------------------------
+
+namespace {
+
+// A decoder over MP3 bytes at the file's own rate and channel count, float
+// samples, gapless like the music channel's. Null when the bytes do not play.
+mpg123_handle* openWholeDecoder(MemoryReader& reader, long* rate, int* channels) {
+  int error = MPG123_OK;
+  mpg123_handle* decoder = mpg123_new(nullptr, &error);
+  if (!decoder) return nullptr;
+  mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+  mpg123_format_none(decoder);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i) {
+    mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  }
+  int encoding = 0;
+  if (mpg123_replace_reader_handle(decoder, readMemory, seekMemory, nullptr) != MPG123_OK ||
+      mpg123_open_handle(decoder, &reader) != MPG123_OK ||
+      mpg123_getformat(decoder, rate, channels, &encoding) != MPG123_OK || *rate <= 0 ||
+      encoding != MPG123_ENC_FLOAT_32 || *channels < 1 || *channels > 2) {
+    mpg123_delete(decoder);
+    return nullptr;
+  }
+  // One format for the whole file, as on the music channel.
+  mpg123_format_none(decoder);
+  mpg123_format(decoder, *rate, *channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  return decoder;
+}
+
+int16_t toPcm16(float sample) {
+  float scaled = std::max(-1.0f, std::min(1.0f, sample)) * 32767.0f;
+  return static_cast<int16_t>(std::lrint(scaled));
+}
+
+}  // namespace
+
+int soundSampleRate(const DataBuffer& mp3) {
+  MemoryReader reader{mp3.data(), static_cast<int64_t>(mp3.size()), 0};
+  long rate = 0;
+  int channels = 0;
+  mpg123_handle* decoder = mp3.empty() ? nullptr : openWholeDecoder(reader, &rate, &channels);
+  if (!decoder) return 0;
+  mpg123_delete(decoder);
+  return static_cast<int>(rate);
+}
+
+bool decodeSoundRange(const DataBuffer& mp3, int64_t startFrame, int64_t endFrame, DecodedSound& out) {
+  out = DecodedSound();
+  if (mp3.empty()) return false;
+  MemoryReader reader{mp3.data(), static_cast<int64_t>(mp3.size()), 0};
+  long rate = 0;
+  int channels = 0;
+  mpg123_handle* decoder = openWholeDecoder(reader, &rate, &channels);
+  if (!decoder) return false;
+  out.sampleRate = static_cast<int>(rate);
+  out.channels = channels;
+  startFrame = std::max<int64_t>(startFrame, 0);
+  endFrame = std::max(endFrame, startFrame);
+  out.samples.assign(static_cast<size_t>((endFrame - startFrame) * channels), 0);
+  // Decoded from the first frame on, so the samples are the file's own
+  // whatever a seek index would make of them.
+  float buffer[2 * 1152];
+  int64_t frame = 0;
+  int emptyReads = 0;
+  while (frame < endFrame) {
+    size_t done = 0;
+    int result = mpg123_read(decoder, buffer, sizeof buffer, &done);
+    int64_t got = static_cast<int64_t>(done / (sizeof(float) * static_cast<size_t>(channels)));
+    for (int64_t i = 0; i < got && frame < endFrame; ++i, ++frame) {
+      if (frame < startFrame) continue;
+      for (int c = 0; c < channels; ++c) {
+        out.samples[static_cast<size_t>((frame - startFrame) * channels + c)] = toPcm16(buffer[i * channels + c]);
+      }
+    }
+    emptyReads = got == 0 ? emptyReads + 1 : 0;
+    if ((result != MPG123_OK && result != MPG123_NEW_FORMAT) || emptyReads > 16) break;  // the rest stays silence
+  }
+  mpg123_delete(decoder);
+  return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/datapack.h"
 
@@ -23,6 +24,10 @@ enum class SoundResult {
 // none plays sound (no device, SDL_AUDIODRIVER=dummy), a silent output whose
 // position runs on the clock at the same rate.
 void createSoundSystem();
+// Before createSoundSystem: no device and no clock. The channel position
+// moves only through setChannelPositionMs / setChannelPositionFrames, so
+// what the spectrum sees depends on the demo time alone (frame-exact capture).
+void useSteppedSoundOutput();
 bool soundSystemCreated();
 // A real device plays the music (false on the silent output).
 bool soundOutputAudible();
@@ -38,6 +43,7 @@ void setChannelPaused(bool paused);
 // The channel continues from that millisecond, to the sample; beyond the end
 // of the music it plays silence while the position keeps running.
 void setChannelPositionMs(int64_t ms);
+void setChannelPositionFrames(int64_t frame);
 // The play position in sample frames (0 without a stream) and the stream's
 // sample rate (0 without one).
 int64_t channelPositionFrames();
@@ -92,3 +98,21 @@ void resumeMusic();
 void syncMusicTo(float demoTime);
 // Normal shutdown: releases the sound system if it was created.
 void releaseMusic();
+// The music's sample rate while it plays, else 0.
+int musicSampleRate();
+
+// --- Decoding the soundtrack whole ------------------------------------------
+
+// The music file decoded at its own rate and channel count, as 16-bit PCM.
+struct DecodedSound {
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;  // interleaved
+};
+
+// Decodes sample frames [startFrame, endFrame) of MP3 bytes, the same decoder
+// and the same frames the music channel plays; frames past the end of the
+// music are silence. False when the bytes are not playable MP3.
+bool decodeSoundRange(const DataBuffer& mp3, int64_t startFrame, int64_t endFrame, DecodedSound& out);
+// The rate of playable MP3 bytes, or 0.
+int soundSampleRate(const DataBuffer& mp3);

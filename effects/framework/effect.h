@@ -24,6 +24,7 @@ class Effect {
   float start = -1000.0f;
   float length = 0.0f;
   ScriptRun scriptRun = ScriptRun::byProtocol;  // set by the factory from its table
+  std::string code;                              // the description's "code", for reports
 };
 
 // The render protocol: the script run (byProtocol classes), render, then the

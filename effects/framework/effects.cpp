@@ -6,11 +6,13 @@
 
 #include "effects/basicmesh.h"
 #include "effects/breaker.h"
+#include "effects/framework/effect_timing.h"
 #include "effects/sorver.h"
 #include "effects/spektrometri.h"
 #include "effects/springer.h"
 #include "effects/springy.h"
 #include "mesh/mesh.h"
+#include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/text_files.h"
 
@@ -97,6 +99,7 @@ std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
   if (!splitEffectDescription(description, &code, &bodyOffset) || code.empty()) return nullptr;
   std::unique_ptr<Effect> effect = createEffect(code);
   if (!effect) return nullptr;
+  effect->code = code;
   initEffectScript(effect->script, section);
   effect->start = section.start;
   effect->length = section.end - section.start;
@@ -122,10 +125,31 @@ void loadEffects(const std::string& timelinePath) {
   }
 }
 
+namespace {
+
+// The GPU queue is finished before and after, so the instance's own GPU work
+// falls inside its time.
+void renderTimed(size_t index, Effect& effect, float time, float timeStep) {
+  glFinish();
+  effectTiming.scriptSeconds = 0.0;
+  double begin = platform::monotonicSeconds();
+  renderEffectFrame(effect, time, timeStep);
+  glFinish();
+  double seconds = platform::monotonicSeconds() - begin;
+  effectTiming.samples.push_back({index, seconds, effectTiming.scriptSeconds});
+}
+
+}  // namespace
+
 void renderActiveEffects(float time, float timeStep) {
-  for (const std::unique_ptr<Effect>& effect : timeline.effects) {
-    if (effect->start <= time && time < effect->start + effect->length) {
-      renderEffectFrame(*effect, time, timeStep);
+  for (size_t i = 0; i < timeline.effects.size(); ++i) {
+    Effect& effect = *timeline.effects[i];
+    if (effect.start <= time && time < effect.start + effect.length) {
+      if (effectTiming.enabled) {
+        renderTimed(i, effect, time, timeStep);
+      } else {
+        renderEffectFrame(effect, time, timeStep);
+      }
     }
   }
 }

@@ -1,0 +1,32 @@
+// Child processes fed through a pipe (the video encoder), thread CPU time
+// and a monotonic clock for measurements. Nothing here exposes SDL.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Seconds on a monotonic clock, for measuring.
+double monotonicSeconds();
+// CPU seconds the calling thread has used.
+double threadCpuSeconds();
+
+// The full path of a program found on PATH, or empty.
+std::string findProgram(const std::string& name);
+
+struct ChildProcess {
+  int pid = -1;
+  int input = -1;  // write end of the child's standard input
+};
+
+// Starts argv[0] (a path) with its standard input from a pipe; its output
+// and errors go to errorFile when given (truncated), else to ours.
+bool startChildWithPipe(const std::vector<std::string>& argv, const std::string& errorFile, ChildProcess& child);
+// False when the child no longer reads (it ended or failed).
+bool writeToChild(ChildProcess& child, const void* bytes, size_t size);
+// Closes the pipe and waits: the child's exit status, -1 when it did not exit normally.
+int finishChild(ChildProcess& child);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The program's own switches ("--capture", "--bench", "--from", ...), read
+// before the classic substring switches "-window" and "-fps", which keep
+// working on whatever the new switches leave over.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class RunMode { play, capture, bench, help };
+
+struct RunOptions {
+  RunMode mode = RunMode::play;
+  std::string captureDir;  // frames and soundtrack; empty with --video alone
+  std::string videoFile;   // --video: piped to ffmpeg
+  std::string benchCsv;    // --bench-csv
+  int fps = 60;
+  bool hasFrom = false;
+  float from = 0.0f;       // seconds; defaults to the configuration's start
+  float to = 296.0f;       // seconds, exclusive
+  int width = 0;           // --size; 0 keeps the configured resolution
+  int height = 0;
+  // What the new switches leave: read by the classic substring rules.
+  std::string classicCommandLine;
+};
+
+// The demo's last second: playing ends when the time reaches it.
+constexpr float demoLastTime = 296.0f;
+
+// Reads argv[1..]. False with a one-line message (no trailing newline) for
+// an unknown switch or a bad value.
+bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& message);
+
+// One line per switch.
+const char* runOptionsHelp();

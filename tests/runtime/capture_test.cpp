@@ -1,0 +1,254 @@
+// Frame-exact capture, the video pipe, the benchmark and the program's
+// switches: the real program, headless, on the quick-start production with
+// a short generated soundtrack.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/process.h"
+#include "runtime/datapack.h"
+#include "runtime/music.h"
+#include "runtime/run_options.h"
+#include "tests/support/run_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string binaryDir() {
+  const char* dir = std::getenv("QUORIN_BINARY_DIR");
+  return dir ? dir : ".";
+}
+
+std::string quorin() { return binaryDir() + "/app/quorin"; }
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The quick-start production's text files with its mask mesh and 20 s of its music.
+void makeProduction() {
+  const char* source = std::getenv("QUORIN_SOURCE_DIR");
+  fs::copy(std::string(source ? source : ".") + "/production", ".", fs::copy_options::recursive);
+  fs::create_directories("duvova/meshes");
+  ASSERT_EQ(runProcess({binaryDir() + "/tools/make_mask", "duvova/meshes/naamari_meta_open.lwo"}, 60.0, "gen.log")
+                .exitStatus,
+            0);
+  ASSERT_EQ(
+      runProcess({binaryDir() + "/tools/make_music", "--seconds", "20", "duvova/dodazovar.mp3"}, 120.0, "gen.log")
+          .exitStatus,
+      0);
+}
+
+ProcessResult runQuorin(std::vector<std::string> args, const std::string& log = "run.log") {
+  args.insert(args.begin(), quorin());
+  std::remove(log.c_str());
+  return runProcess(args, 120.0, log);
+}
+
+size_t countFrames(const std::string& dir) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("frame_", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Bytes 40..43 of a plain 44-byte WAV header: the size of the samples.
+uint32_t wavDataBytes(const std::string& wav) {
+  if (wav.size() < 44) return 0;
+  return static_cast<uint32_t>(static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
+                               static_cast<uint8_t>(wav[42]) << 16 | static_cast<uint8_t>(wav[43]) << 24);
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  void SetUp() override { makeProduction(); }
+  ScopedTempDir dir;
+};
+
+TEST_F(Capture, TwoCapturesOfTheSameRangeAreByteIdentical) {
+  for (const char* out : {"a", "b"}) {
+    ProcessResult run = runQuorin({"--capture", out, "--fps", "30", "--to", "2", "--size", "256x144"});
+    ASSERT_EQ(run.exitStatus, 0) << readTextFile("run.log");
+  }
+  EXPECT_EQ(countFrames("a"), 60u);
+  EXPECT_TRUE(fs::exists("a/frame_000059.png"));
+  for (const auto& entry : fs::directory_iterator("a")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_EQ(readBytes("a/" + name), readBytes("b/" + name)) << name;
+  }
+  // 2 s of 16-bit stereo at 44.1 kHz.
+  EXPECT_EQ(wavDataBytes(readBytes("a/soundtrack.wav")), 2u * 44100u * 2u * 2u);
+}
+
+TEST_F(Capture, AFrameEqualsTheFirstFrameOfACaptureStartingAtItsTime) {
+  // The lit mask (60 s to 90 s) depends on the time alone.
+  ASSERT_EQ(runQuorin({"--capture", "long", "--fps", "10", "--from", "60", "--to", "61", "--size", "256x144"})
+                .exitStatus,
+            0);
+  ASSERT_EQ(runQuorin({"--capture", "late", "--fps", "10", "--from", "60.5", "--to", "61", "--size", "256x144"})
+                .exitStatus,
+            0);
+  EXPECT_EQ(countFrames("long"), 10u);
+  EXPECT_EQ(readBytes("long/frame_000005.png"), readBytes("late/frame_000000.png"));
+  EXPECT_NE(readBytes("long/frame_000000.png"), readBytes("late/frame_000000.png"));
+}
+
+TEST_F(Capture, TheSoundtrackIsTheMusicFromTheStartSampleOn) {
+  ASSERT_EQ(runQuorin({"--capture", "out", "--fps", "5", "--from", "10", "--to", "11", "--size", "64x36"}).exitStatus,
+            0);
+  std::string wav = readBytes("out/soundtrack.wav");
+  ASSERT_EQ(wavDataBytes(wav), 44100u * 4u);
+  // The same samples through the music channel's own streaming decoder and seek.
+  DataBuffer mp3;
+  std::string bytes = readBytes("duvova/dodazovar.mp3");
+  mp3.assign(bytes.begin(), bytes.end());
+  useSteppedSoundOutput();
+  createSoundSystem();
+  ASSERT_EQ(createMusicStream(mp3), SoundResult::ok);
+  ASSERT_EQ(playMusicPaused(), SoundResult::ok);
+  const int count = 4096;
+  int worst = 0;
+  bool heard = false;
+  for (int block = 0; block < 8; ++block) {
+    int64_t first = 10 * 44100 + block * 5000;
+    setChannelPositionFrames(first + count);
+    float left[count], right[count];
+    ASSERT_TRUE(channelSamples(left, count, 0));
+    ASSERT_TRUE(channelSamples(right, count, 1));
+    for (int i = 0; i < count; ++i) {
+      size_t at = 44 + static_cast<size_t>(first - 10 * 44100 + i) * 4;
+      int16_t l = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+      int16_t r = static_cast<int16_t>(static_cast<uint8_t>(wav[at + 2]) | static_cast<uint8_t>(wav[at + 3]) << 8);
+      heard = heard || l != 0;
+      worst = std::max(worst, std::abs(l - static_cast<int>(std::lrint(left[i] * 32767.0f))));
+      worst = std::max(worst, std::abs(r - static_cast<int>(std::lrint(right[i] * 32767.0f))));
+    }
+  }
+  releaseSoundSystem();
+  EXPECT_TRUE(heard) << "the music at 10 s is silent: the comparison would prove nothing";
+  EXPECT_LE(worst, 1) << "the soundtrack is not the music from sample 10 x rate on";
+}
+
+TEST_F(Capture, VideoHasPictureAndSoundOfTheRightLength) {
+  if (platform::findProgram("ffprobe").empty()) GTEST_SKIP() << "no ffprobe";
+  ASSERT_EQ(runQuorin({"--video", "clip.mp4", "--fps", "30", "--to", "2", "--size", "128x72"}).exitStatus, 0)
+      << readTextFile("run.log");
+  EXPECT_FALSE(fs::exists("frame_000000.png"));
+  ASSERT_EQ(runProcess({platform::findProgram("ffprobe"), "-v", "error", "-show_entries",
+                        "stream=codec_type,codec_name,duration", "-of", "csv=p=0", "clip.mp4"},
+                       60.0, "probe.log")
+                .exitStatus,
+            0);
+  std::string probe = readTextFile("probe.log");
+  // Lines "codec,type,duration"; AAC frames may round the sound's end a little.
+  auto duration = [&probe](const std::string& prefix) {
+    size_t at = probe.find(prefix);
+    return at == std::string::npos ? -1.0 : std::atof(probe.c_str() + at + prefix.size());
+  };
+  EXPECT_NEAR(duration("h264,video,"), 2.0, 0.001) << probe;
+  EXPECT_NEAR(duration("aac,audio,"), 2.0, 0.05) << probe;
+}
+
+TEST_F(Capture, VideoWithoutTheEncoderFailsCleanly) {
+  std::string log = "nopath.log";
+  const char* path = std::getenv("PATH");
+  std::string saved = path ? path : "";
+  setenv("PATH", "/nonexistent", 1);
+  ProcessResult run = runQuorin({"--video", "clip.mp4", "--to", "1", "--size", "64x36"}, log);
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(readTextFile(log).find("ffmpeg"), std::string::npos) << readTextFile(log);
+  EXPECT_FALSE(fs::exists("clip.mp4"));
+}
+
+TEST_F(Capture, BenchPrintsARowPerActiveInstanceAndTheFrame) {
+  ASSERT_EQ(runQuorin({"--bench", "--fps", "10", "--from", "59", "--to", "61", "--size", "256x144", "--bench-csv",
+                       "bench.csv"})
+                .exitStatus,
+            0)
+      << readTextFile("run.log");
+  std::string table = readTextFile("run.log");
+  EXPECT_NE(table.find("fx/spectrum.txt"), std::string::npos) << table;
+  EXPECT_NE(table.find("basicmesh"), std::string::npos) << table;
+  EXPECT_NE(table.find("frames per second"), std::string::npos) << table;
+  std::string csv = readTextFile("bench.csv");
+  EXPECT_NE(csv.find("\"fx/spectrum.txt\",\"spektrometri\",10,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"fx/mask.txt\",\"basicmesh\",10,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"(frame)\",\"\",20,"), std::string::npos) << csv;
+  EXPECT_FALSE(fs::exists("frame_000000.png"));
+}
+
+TEST_F(Capture, AnUnwritableDirectoryEndsTheRunBeforeRendering) {
+  writeTextFile("plain-file", "x");
+  ProcessResult run = runQuorin({"--capture", "plain-file/frames", "--to", "1"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(readTextFile("run.log").find("--capture plain-file/frames"), std::string::npos) << readTextFile("run.log");
+  EXPECT_EQ(readTextFile("run.log").find("capture:"), std::string::npos) << "nothing may be rendered";
+}
+
+// (arguments, part of the message, exit status)
+struct BadSwitch {
+  std::vector<std::string> args;
+  const char* message;
+  int status;
+};
+
+TEST(RunOptions, BadSwitchesGetAClearMessageAndANonZeroStatus) {
+  const BadSwitch cases[] = {
+      {{"--fps", "0", "--bench"}, "--fps 0: the frame rate must be a whole number", 2},
+      {{"--bench", "--size", "12"}, "--size 12: the size must be WIDTHxHEIGHT", 2},
+      {{"--from", "abc"}, "--from abc: the start must be a number of seconds", 2},
+      {{"--bench", "--from", "20", "--to", "10"}, "--from must be before the end", 2},
+      {{"--bench", "--to", "400"}, "the demo ends at 296 s", 2},
+      {{"--frobnicate"}, "unknown switch --frobnicate", 2},
+      {{"--capture"}, "--capture needs a value", 2},
+      {{"--fps", "30"}, "go with --capture, --video or --bench", 2},
+      {{"--bench", "--capture", "x"}, "--bench writes nothing", 2},
+  };
+  ScopedTempDir dir;
+  for (const BadSwitch& c : cases) {
+    ProcessResult run = runQuorin(c.args);
+    std::string log = readTextFile("run.log");
+    EXPECT_EQ(run.exitStatus, c.status) << c.message;
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+  }
+}
+
+TEST(RunOptions, ClassicSwitchesKeepWorkingBesideTheNewOnes) {
+  RunOptions options;
+  std::string message;
+  ASSERT_TRUE(parseRunOptions({"-window", "--from", "12.5", "-fps"}, options, message)) << message;
+  EXPECT_EQ(options.mode, RunMode::play);
+  EXPECT_TRUE(options.hasFrom);
+  EXPECT_FLOAT_EQ(options.from, 12.5f);
+  EXPECT_EQ(options.classicCommandLine, "-window -fps");
+
+  RunOptions capture;
+  ASSERT_TRUE(parseRunOptions({"--capture", "out", "--size", "640x360", "--fps", "24"}, capture, message));
+  EXPECT_EQ(capture.mode, RunMode::capture);
+  EXPECT_EQ(capture.width, 640);
+  EXPECT_EQ(capture.height, 360);
+  EXPECT_EQ(capture.fps, 24);
+  EXPECT_FLOAT_EQ(capture.to, 296.0f);
+  EXPECT_FALSE(capture.hasFrom);
+}
+
+TEST(RunOptions, HelpListsEverySwitch) {
+  ScopedTempDir dir;
+  ASSERT_EQ(runQuorin({"--help"}).exitStatus, 0);
+  std::string help = readTextFile("run.log");
+  for (const char* name : {"-window", "-fps", "--from", "--capture", "--video", "--bench", "--bench-csv", "--fps",
+                           "--to", "--size", "--help"}) {
+    EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
+  }
+}
+
+}  // namespace
