@@ -7,10 +7,12 @@
 #include "effects/basicmesh.h"
 #include "effects/breaker.h"
 #include "effects/framework/effect_timing.h"
+#include "effects/projectioner.h"
 #include "effects/sorver.h"
 #include "effects/spektrometri.h"
 #include "effects/springer.h"
 #include "effects/springy.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
@@ -46,7 +48,7 @@ const FactoryEntry factoryTable[] = {
     {"cubetube", nullptr},
     {"motion", nullptr, ScriptRun::byClass},
     {"springy", make<SpringyEffect>},
-    {"text", nullptr},
+    {"text", make<TextEffect>},
     {"springer", make<SpringerEffect>},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
@@ -54,7 +56,7 @@ const FactoryEntry factoryTable[] = {
     {"bumpheight", nullptr},
     {"box", nullptr},
     {"breaker", make<BreakerEffect>},
-    {"projectioner", nullptr},
+    {"projectioner", make<ProjectionerEffect>},
 };
 
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
