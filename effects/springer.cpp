@@ -38,23 +38,26 @@ std::vector<EdgeSpring> buildEdgeSprings(const Tentacle& tentacle) {
   return edges;
 }
 
+// Written out per component: this runs for every edge in every sub-step.
 void updateEdgeSprings(Tentacle& tentacle, std::vector<EdgeSpring>& edges) {
   std::vector<MeshVertex>& body = tentacle.body.vertices;
   for (EdgeSpring& e : edges) {
-    Vector3 d = body[static_cast<size_t>(e.to)].position;
-    subtract(d, body[static_cast<size_t>(e.from)].position);
-    float stretch = vectorLength(d) - e.restLength;
+    const Vector3& from = body[static_cast<size_t>(e.from)].position;
+    const Vector3& to = body[static_cast<size_t>(e.to)].position;
+    float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+    float stretch = std::sqrt(dx * dx + dy * dy + dz * dz) - e.restLength;
     float pull = stretch * stretch * 0.5f;
-    e.force = {d.x * pull - edgeDamping * e.velocity.x, d.y * pull - edgeDamping * e.velocity.y,
-               d.z * pull - edgeDamping * e.velocity.z};
+    e.force = {dx * pull - edgeDamping * e.velocity.x, dy * pull - edgeDamping * e.velocity.y,
+               dz * pull - edgeDamping * e.velocity.z};
   }
   for (EdgeSpring& e : edges) {
-    add(e.velocity, e.force);
+    e.velocity = {e.velocity.x + e.force.x, e.velocity.y + e.force.y, e.velocity.z + e.force.z};
     Vector3& from = body[static_cast<size_t>(e.from)].position;
     Vector3& to = body[static_cast<size_t>(e.to)].position;
-    Vector3 predicted{e.velocity.x * 0.01f + from.x - to.x, e.velocity.y * 0.01f + from.y - to.y,
-                      e.velocity.z * 0.01f + from.z - to.z};
-    if (dot(predicted, predicted) > 1.0f) {
+    float px = e.velocity.x * 0.01f + from.x - to.x;
+    float py = e.velocity.y * 0.01f + from.y - to.y;
+    float pz = e.velocity.z * 0.01f + from.z - to.z;
+    if (px * px + py * py + pz * pz > 1.0f) {
       e.velocity = Vector3{};
       e.force = Vector3{};
       from = tentacle.driver.vertices[static_cast<size_t>(e.from)].position;

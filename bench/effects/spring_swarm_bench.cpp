@@ -7,6 +7,7 @@
 
 #include "effects/shared/swarm.h"
 #include "effects/shared/tentacle.h"
+#include "effects/springer.h"
 #include "effects/springy.h"
 
 namespace {
@@ -22,6 +23,20 @@ void springySimulation(benchmark::State& state) {
   }
 }
 BENCHMARK(springySimulation)->Unit(benchmark::kMicrosecond);
+
+// The same with springer's 5,760 edge springs on top.
+void springerSimulation(benchmark::State& state) {
+  Tentacle tentacle;
+  buildTentacle(tentacle);
+  std::vector<EdgeSpring> edges = buildEdgeSprings(tentacle);
+  SwimState swim;
+  float t = 1.0f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(simulateSpringer(tentacle, edges, swim, t, 0.5f, 0.0f));
+    t += 0.02f;
+  }
+}
+BENCHMARK(springerSimulation)->Unit(benchmark::kMicrosecond);
 
 // A cloud of particles about a cross of attractors, as the swirl effect has it.
 void swarmStep(benchmark::State& state) {

@@ -196,6 +196,11 @@ void drawSwarm(const ScriptContext& script, const Swarm& swarm, const Mesh* mesh
   std::string particleTexture, attractorTexture;
   getText(script, "textureParticle", &particleTexture, 0);
   getText(script, "textureDistor", &attractorTexture, 0);
+  drawSwarm(swarm, mesh, k, particleTexture, attractorTexture, opacity);
+}
+
+void drawSwarm(const Swarm& swarm, const Mesh* mesh, const SwarmConstants& k, const std::string& particleTexture,
+               const std::string& attractorTexture, float opacity) {
   beginSprites();
   setTextureParameters(attractorTexture, GL_REPEAT, GL_LINEAR);
   bool particleBound = false;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mesh/mesh.h"
@@ -92,3 +93,6 @@ void stepSwarm(Swarm& swarm, Mesh* mesh, const SwarmConstants& constants, float 
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) on, depth writes off inside.
 void drawSwarm(const ScriptContext& script, const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
                float opacity);
+// The same with the two texture names given.
+void drawSwarm(const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
+               const std::string& particleTexture, const std::string& attractorTexture, float opacity);
