@@ -8,6 +8,8 @@
 
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
+#include "effects/shared/picture_pass.h"
+#include "effects/shared/program_env.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
@@ -27,24 +29,18 @@ std::string lightPicture(const char* format, int light) {
 std::string projectedName(int l) { return lightPicture("valokuva%d", l); }
 std::string litName(int l) { return lightPicture("bumpkuva%d", l); }
 
-Vector3 readVector(const ScriptContext& script, const char* name, int index = 0) {
-  float value[4] = {};
-  getFloatsAt(script, name, value, index);
-  return {value[0], value[1], value[2]};
-}
-
 // Pass 0 looks from the light to its look-at point, keeping the camera's
 // turns and zoom; the others from the script's camera, whether or not
 // "setCamera" is set.
 void viewForPass(const ScriptContext& script, int pass, int l, const SceneLight& light) {
   if (pass == depthPass) {
     camera.position = light.position;
-    camera.lookAt = readVector(script, "lightLookAt", l);
+    camera.lookAt = readVector3At(script, "lightLookAt", l);
   } else {
-    camera.position = readVector(script, "cameraPos");
-    camera.lookAt = readVector(script, "cameraLookAt");
-    camera.rpy = readVector(script, "cameraRPY");
-    camera.lookAtRpy = readVector(script, "cameraLookAtRPY");
+    camera.position = readVector3(script, "cameraPos");
+    camera.lookAt = readVector3(script, "cameraLookAt");
+    camera.rpy = readVector3(script, "cameraRPY");
+    camera.lookAtRpy = readVector3(script, "cameraLookAtRPY");
     camera.zoom = readFloat(script, "cameraZoom");
   }
   applyCamera();
@@ -60,10 +56,8 @@ void beginPass(const ScriptContext& script, int pass, int l) {
   if (pass == projectionPass) {
     std::string picture;
     getText(script, "lightProjection", &picture, l);
-    gpu.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnable(GL_TEXTURE_2D);
-    setTextureParameters(picture, GL_CLAMP, GL_LINEAR);
-    gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+    bindTextureOnUnit(1, picture, GL_CLAMP, GL_LINEAR);
+    selectTextureUnit(0);
     glEnable(GL_TEXTURE_2D);
   }
 }
@@ -72,9 +66,8 @@ void endPass(int pass, int l) {
   if (pass == depthPass) {
     endShadowPass(l);
   } else if (pass == projectionPass) {
-    gpu.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
-    gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+    disableTextureUnit(1);
+    selectTextureUnit(0);
     releaseShadowMaps();
     copyToTexture(projectedName(l), 0, 0);
   } else {
@@ -122,22 +115,17 @@ void composite(int numLights, bool pictureOnly) {
   for (int l = 0; l < numLights; ++l) {
     if (pictureOnly) {
       setTextureParameters(projectedName(l), GL_REPEAT, GL_LINEAR);
-      drawTextureFullscreen(projectedName(l));
+      drawViewportQuad(QuadTexCoords::upright);
       continue;
     }
     resetMatrices();
-    gpu.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnable(GL_TEXTURE_2D);
-    setTextureParameters(projectedName(l), GL_REPEAT, GL_LINEAR);
-    gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
-    setTextureParameters(litName(l), GL_REPEAT, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
+    bindTextureOnUnit(1, projectedName(l), GL_REPEAT, GL_LINEAR);
+    bindTextureOnUnit(0, litName(l), GL_REPEAT, GL_LINEAR);
     bindPrograms(gpu.blendMultiply);
-    drawTextureFullscreen(litName(l));
+    drawViewportQuad(QuadTexCoords::upright);
     unbindPrograms();
-    gpu.glActiveTextureARB(GL_TEXTURE1_ARB);
-    glDisable(GL_TEXTURE_2D);
-    gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+    disableTextureUnit(1);
+    selectTextureUnit(0);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 }
@@ -147,7 +135,7 @@ void composite(int numLights, bool pictureOnly) {
 int projectorPassCount(int renderingMode) { return renderingMode == 0 ? 2 : 3; }
 
 void ProjectionerEffect::setup() {
-  setupLatheSurfaces(script, surfaces);
+  setupLatheSurfaces(*this, surfaces);
   for (int l = 0; l < maxProjectorLights; ++l) {
     makeTexture(false, 0, projectedName(l), 0, nullptr, GL_RGBA);
     makeTexture(false, 0, litName(l), 0, nullptr, GL_RGBA);
@@ -157,8 +145,7 @@ void ProjectionerEffect::setup() {
 void ProjectionerEffect::render(float, float) {
   const int count = latheSurfaceCount(script, surfaces);
   readCameraBlock(script);
-  int32_t numLights = 0;
-  getInt(script, "numLights", &numLights);
+  int32_t numLights = readInt(script, "numLights");
   numLights = std::clamp<int32_t>(numLights, 0, maxProjectorLights);
 
   glDepthFunc(GL_LEQUAL);
@@ -168,8 +155,7 @@ void ProjectionerEffect::render(float, float) {
   glEnable(GL_COLOR_MATERIAL);
   morphLatheSurfaces(script, surfaces, count);
 
-  int32_t renderingMode = 0;
-  getInt(script, "renderingMode", &renderingMode);
+  const int32_t renderingMode = readInt(script, "renderingMode");
   const bool pictureOnly = renderingMode == 0;
   const int passes = projectorPassCount(renderingMode);
   for (int pass = 0; pass < passes; ++pass) {

@@ -8,13 +8,12 @@
 #include "render/gpu.h"
 #include "render/material.h"
 
-void SorverEffect::setup() { setupLatheSurfaces(script, surfaces); }
+void SorverEffect::setup() { setupLatheSurfaces(*this, surfaces); }
 
 void SorverEffect::render(float, float) {
   const int count = latheSurfaceCount(script, surfaces);
   readCameraBlock(script);
-  int32_t numLights = 0;
-  getInt(script, "numLights", &numLights);
+  int32_t numLights = readInt(script, "numLights");
 
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_COLOR_MATERIAL);

@@ -20,18 +20,6 @@ namespace {
 
 constexpr float degreesPerRadian = 57.29578f;
 
-Vector3 readVector(const ScriptContext& script, const char* name, int index = 0) {
-  float value[4] = {};
-  getFloatsAt(script, name, value, index);
-  return {value[0], value[1], value[2]};
-}
-
-int readInt(const ScriptContext& script, const char* name) {
-  int32_t value = 0;
-  getInt(script, name, &value);
-  return value;
-}
-
 const Curve* readCurve(const ScriptContext& script, const char* name, int index) {
   const Curve* curve = nullptr;
   getCurve(script, name, &curve, index);
@@ -44,7 +32,7 @@ TextLayout readLayout(const ScriptContext& script, char* text) {
   layout.turnWithHeading = readInt(script, "textRotateZ") != 0;
   layout.turnWithClimb = readInt(script, "textRotateY") != 0;
   getText(script, "text", text, textBufferSize, 0);
-  layout.pathScale = readVector(script, "textMoveScale");
+  layout.pathScale = readVector3(script, "textMoveScale");
   layout.path = readCurve(script, "textMove", 0);
   layout.time = readFloat(script, "textTime");
   layout.spacing = readFloat(script, "textSpacing");
@@ -52,13 +40,9 @@ TextLayout readLayout(const ScriptContext& script, char* text) {
     TextOffsetTerm& term = layout.offsets[j];
     const char* names[3] = {"textOfsX", "textOfsY", "textOfsZ"};
     for (int axis = 0; axis < 3; ++axis) term.curves[axis] = readCurve(script, names[axis], j);
-    float value[4] = {};
-    getFloatsAt(script, "textOfsMul", value, j);
-    term.amplitude = value[0];
-    getFloatsAt(script, "textOfsFreq", value, j);
-    term.frequency = value[0];
-    getFloatsAt(script, "textOfsPhase", value, j);
-    term.phase = value[0];
+    term.amplitude = readVector3At(script, "textOfsMul", j).x;
+    term.frequency = readVector3At(script, "textOfsFreq", j).x;
+    term.phase = readVector3At(script, "textOfsPhase", j).x;
   }
   return layout;
 }
@@ -122,8 +106,7 @@ void TextEffect::render(float, float) {
   const TextLayout layout = readLayout(script, text);
   readCameraBlock(script);
   glDisable(GL_CULL_FACE);
-  int32_t numLights = 0;
-  getInt(script, "numLights", &numLights);
+  const int32_t numLights = readInt(script, "numLights");
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_COLOR_MATERIAL);
   bindPrograms(gpu.phongSpecularMap);

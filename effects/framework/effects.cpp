@@ -5,15 +5,18 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/breaker.h"
 #include "effects/cubetube.h"
 #include "effects/curvex.h"
 #include "effects/framework/effect_timing.h"
 #include "effects/meshi.h"
 #include "effects/projectioner.h"
 #include "effects/sorver.h"
+#include "effects/spektrometri.h"
+#include "effects/springer.h"
+#include "effects/springy.h"
 #include "effects/text.h"
 #include "effects/twist.h"
-#include "effects/spektrometri.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
@@ -48,15 +51,15 @@ const FactoryEntry factoryTable[] = {
     {"sorverBreak", make<SorverEffect>},
     {"cubetube", make<CubeTubeEffect>, ScriptRun::byClass},
     {"motion", nullptr, ScriptRun::byClass},
-    {"springy", nullptr},
+    {"springy", make<SpringyEffect>},
     {"text", make<TextEffect>},
-    {"springer", nullptr},
+    {"springer", make<SpringerEffect>},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
     {"layer", nullptr},
     {"bumpheight", nullptr},
     {"box", make<CurveLineEffect>},
-    {"breaker", nullptr},
+    {"breaker", make<BreakerEffect>},
     {"projectioner", make<ProjectionerEffect>},
 };
 

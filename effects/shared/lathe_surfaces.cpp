@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "effects/framework/effect.h"
+#include "effects/shared/script_run.h"
 #include "mesh/lathe.h"
 #include "render/placement.h"
 #include "script/script.h"
 
 namespace {
 
-// Four floats, so a wider variable cannot write past the value.
+// The first float of element index.
 float floatAt(const ScriptContext& script, const char* name, int index) {
-  float value[4] = {};
-  getFloatsAt(script, name, value, index);
-  return value[0];
+  return readVector3At(script, name, index).x;
 }
 
 int intAt(const ScriptContext& script, const char* name, int index) {
@@ -54,10 +54,10 @@ LatheParams readLatheParams(const ScriptContext& script, int i) {
 
 }  // namespace
 
-void setupLatheSurfaces(ScriptContext& script, LatheSurfaces& surfaces) {
-  runScriptFrame(script, 0.0f, 0.0f);
-  int32_t count = 0;
-  getInt(script, "numSorves", &count);
+void setupLatheSurfaces(Effect& effect, LatheSurfaces& surfaces) {
+  runEffectScript(effect, 0.0f, 0.0f);
+  const ScriptContext& script = effect.script;
+  const int32_t count = readInt(script, "numSorves");
   surfaces = LatheSurfaces{};
   // One surface at a time, so a count beyond the arrays stops at the first
   // missing element with the getter's message instead of allocating first.
@@ -75,8 +75,7 @@ void setupLatheSurfaces(ScriptContext& script, LatheSurfaces& surfaces) {
 }
 
 int latheSurfaceCount(const ScriptContext& script, const LatheSurfaces& surfaces) {
-  int32_t count = 0;
-  getInt(script, "numSorves", &count);
+  const int32_t count = readInt(script, "numSorves");
   return std::clamp<int>(count, 0, static_cast<int>(surfaces.workingMeshes.size()));
 }
 

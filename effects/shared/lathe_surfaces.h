@@ -7,6 +7,7 @@
 
 #include "mesh/mesh.h"
 
+class Effect;
 struct ScriptContext;
 
 // One entry per surface in each list; the three meshes of a surface share
@@ -24,7 +25,7 @@ struct LatheSurfaces {
 // rotate-centre and scale-centre curves with their repeats and offsets.
 // "sorveMoveRepeat", "sorveMoveStart", "sorveMoveEnd", "sorveMoveRotCurve",
 // "sorveMoveRotRepeat" and "sorveMoveRotOfs" must exist and change nothing.
-void setupLatheSurfaces(ScriptContext& script, LatheSurfaces& surfaces);
+void setupLatheSurfaces(Effect& effect, LatheSurfaces& surfaces);
 
 // This frame's "numSorves", limited to 0 ... the number built at set-up.
 int latheSurfaceCount(const ScriptContext& script, const LatheSurfaces& surfaces);

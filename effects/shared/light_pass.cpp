@@ -4,25 +4,14 @@
 
 #include <string>
 
-#include "effects/framework/effect.h"
+#include "effects/shared/program_env.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"
 #include "script/script.h"
 
-namespace {
-
-// Four floats, so a vec4 variable cannot write past the Vector3.
-Vector3 vectorAt(const ScriptContext& script, const char* name, int index) {
-  float value[4] = {};
-  getFloatsAt(script, name, value, index);
-  return {value[0], value[1], value[2]};
-}
-
-}  // namespace
-
 SceneLight readLight(const ScriptContext& script, int index) {
-  return {vectorAt(script, "lightPos", index), vectorAt(script, "lightColor", index)};
+  return {readVector3At(script, "lightPos", index), readVector3At(script, "lightColor", index)};
 }
 
 void beginLightPass(int light) {
@@ -35,11 +24,8 @@ void beginLightPass(int light) {
 }
 
 void endLightPasses(int lowestUnit) {
-  for (int unit = 3; unit >= lowestUnit && unit >= 0; --unit) {
-    gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
-    glDisable(GL_TEXTURE_2D);
-  }
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  for (int unit = 3; unit >= lowestUnit && unit >= 0; --unit) disableTextureUnit(unit);
+  selectTextureUnit(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   unbindPrograms();
 }

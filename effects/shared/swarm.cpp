@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "render/camera.h"
 #include "render/targets.h"
@@ -26,8 +27,6 @@ constexpr float strengthPerDraw = 3.051851e-06f;  // strength = 1 + rand * 0.1 /
 const Vector3 attractorColour{1.0f, 0.8f, 0.5f};
 const Vector3 particleColour{1.0f, 1.0f, 1.0f};
 
-float randomUnit() { return static_cast<float>(random15()) / 32767.0f; }
-
 void pickParticles(Swarm& swarm, const Mesh* mesh, const SwarmConstants& k) {
   swarm.particleVertices.clear();
   if (!mesh || k.particleShare < 1 || k.particleStride < 1) return;
@@ -39,9 +38,15 @@ void pickParticles(Swarm& swarm, const Mesh* mesh, const SwarmConstants& k) {
   }
 }
 
+// Particles are worked in blocks of this many lanes; the working copies are
+// padded to whole blocks, so the block loop has a fixed trip count and
+// compiles to vector code.
+constexpr size_t lanes = 8;
+
 void loadWorkingCopies(Swarm& s, const Mesh& mesh) {
   size_t n = s.particleVertices.size();
-  for (std::vector<float>* v : {&s.x, &s.y, &s.z, &s.vx, &s.vy, &s.vz}) v->resize(n);
+  size_t padded = (n + lanes - 1) / lanes * lanes;
+  for (std::vector<float>* v : {&s.x, &s.y, &s.z, &s.vx, &s.vy, &s.vz}) v->assign(padded, 0.0f);
   for (size_t i = 0; i < n; ++i) {
     const MeshVertex& v = mesh.vertices[static_cast<size_t>(s.particleVertices[i])];
     s.x[i] = v.position.x;
@@ -53,32 +58,75 @@ void loadWorkingCopies(Swarm& s, const Mesh& mesh) {
   }
 }
 
+// Turns larger than this take the library's sine and cosine.
+constexpr float polynomialTurnLimit = 8192.0f;
+
+// sin and cos of x for |x| up to polynomialTurnLimit, to a few ulp:
+// x = n pi/2 + r with |r| <= pi/4 (pi/2 split in three for an exact n pi/2),
+// minimax polynomials on r, then the quadrant n mod 4 picks and signs them.
+// Only float operations, so NaN stays NaN and the loop vectorises.
+inline void polynomialSinCos(float x, float& s, float& c) {
+  const float roundMagic = 12582912.0f;  // 1.5 * 2^23: adding and taking it away rounds to a whole number
+  float n = (x * 0.63661977f + roundMagic) - roundMagic;
+  float r = ((x - n * 1.5703125f) - n * 4.8375129699707031e-4f) - n * 7.5497899548918821e-8f;
+  float z = r * r;
+  float sr = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
+  float cr = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+  float quarter = (n * 0.25f + roundMagic) - roundMagic;
+  float q = n - 4.0f * quarter;  // n mod 4 as -2 .. 2
+  // Bitwise, not short-circuit: no branches, so the loop stays one vector path.
+  bool odd = q * q == 1.0f;
+  bool negateSin = (q > 1.5f) | (q < -0.5f);  // quadrants 2 and 3
+  bool negateCos = (q > 0.5f) | (q < -1.5f);  // quadrants 1 and 2
+  float sv = odd ? cr : sr;
+  float cv = odd ? sr : cr;
+  s = negateSin ? -sv : sv;
+  c = negateCos ? -cv : cv;
+}
+
+inline void librarySinCos(float x, float& s, float& c) {
+  s = std::sin(x);
+  c = std::cos(x);
+}
+
 // One attractor against every particle; each particle meets the attractors
 // in order, so looping attractors outside changes nothing and lets the
-// particle loop run over plain arrays.
-void pullTowards(Swarm& s, const SwarmAttractor& a, const SwarmConstants& k, float dt) {
-  const size_t n = s.x.size();
-  float* __restrict x = s.x.data();
-  float* __restrict y = s.y.data();
-  float* __restrict z = s.z.data();
-  float* __restrict vx = s.vx.data();
-  float* __restrict vy = s.vy.data();
-  float* __restrict vz = s.vz.data();
-  const float ax = a.position.x, ay = a.position.y, az = a.position.z;
-  const float turnScale = dt * k.swirl;
-  for (size_t i = 0; i < n; ++i) {
-    float dx = x[i] - ax, dy = y[i] - ay, dz = z[i] - az;
-    float sz = dz * k.zStretch;
-    float q = 0.01f * (dx * dx + dy * dy + sz * sz);
-    float f = a.strength / (q + 0.01f);
-    float turn = f * turnScale;
-    float c = std::cos(turn), sn = std::sin(turn);
-    x[i] = ax + (c * dx - sn * dy);
-    y[i] = ay + (sn * dx + c * dy);
-    float push = f * (k.pushGain * f - k.pushBias) * dt;
-    vx[i] += dx * push;
-    vy[i] += dy * push;
-    vz[i] += dz * push;
+// particle loop run over plain arrays:
+//   d = p - a; q = 0.01 |(d.x, d.y, zStretch d.z)|^2; f = strength / (q + 0.01)
+//   p.xy = a.xy + turn(d.xy, f dt swirl); v += d f (pushGain f - pushBias) dt
+template <void (*sinCos)(float, float&, float&)>
+void pullTowards(float* __restrict x, float* __restrict y, const float* __restrict z, float* __restrict vx,
+                 float* __restrict vy, float* __restrict vz, size_t n, const SwarmAttractor& a,
+                 const SwarmConstants& k, float dt) {
+  const float ax = a.position.x, ay = a.position.y, az = a.position.z, strength = a.strength;
+  const float turnScale = dt * k.swirl, zStretch = k.zStretch, gain = k.pushGain, bias = k.pushBias;
+  for (size_t block = 0; block < n; block += lanes) {
+    for (size_t i = block; i < block + lanes; ++i) {
+      float dx = x[i] - ax, dy = y[i] - ay, dz = z[i] - az;
+      float sz = dz * zStretch;
+      float q = 0.01f * (dx * dx + dy * dy + sz * sz);
+      float f = strength / (q + 0.01f);
+      float sn, c;
+      sinCos(f * turnScale, sn, c);
+      x[i] = ax + (c * dx - sn * dy);
+      y[i] = ay + (sn * dx + c * dy);
+      float push = f * (gain * f - bias) * dt;
+      vx[i] += dx * push;
+      vy[i] += dy * push;
+      vz[i] += dz * push;
+    }
+  }
+}
+
+void pullTowardsAll(Swarm& s, const SwarmConstants& k, float dt) {
+  // f is at most strength / 0.01, so this bounds every turn of the frame.
+  float largestTurn = 0.0f;
+  for (const SwarmAttractor& a : s.attractors) largestTurn = std::max(largestTurn, a.strength / 0.01f);
+  largestTurn *= std::fabs(dt * k.swirl);
+  bool polynomial = largestTurn <= polynomialTurnLimit;  // false for NaN as well
+  for (const SwarmAttractor& a : s.attractors) {
+    auto pull = polynomial ? pullTowards<polynomialSinCos> : pullTowards<librarySinCos>;
+    pull(s.x.data(), s.y.data(), s.z.data(), s.vx.data(), s.vy.data(), s.vz.data(), s.x.size(), a, k, dt);
   }
 }
 
@@ -97,6 +145,8 @@ float depthAlong(const Vector3& p, const Vector3& eye, const Vector3& view) {
 
 }  // namespace
 
+float randomUnit() { return static_cast<float>(random15()) / 32767.0f; }
+
 Mesh* findParticleMesh(const ScriptContext& script) {
   const Variable* v = findVariable(script, "meshParticles");
   if (!v || v->type != varMesh || v->meshes.empty()) return nullptr;
@@ -113,7 +163,7 @@ void stepSwarm(Swarm& swarm, Mesh* mesh, const SwarmConstants& k, float dt, cons
   swarm.drawOrder.clear();
   if (count > 0) {
     loadWorkingCopies(swarm, *mesh);
-    for (const SwarmAttractor& a : swarm.attractors) pullTowards(swarm, a, k, dt);
+    pullTowardsAll(swarm, k, dt);
     const Vector3 origin;
     const Vector3& sizeFrom = k.sizeFromCamera ? eye : origin;
     for (size_t i = 0; i < count; ++i) {
@@ -139,6 +189,14 @@ void stepSwarm(Swarm& swarm, Mesh* mesh, const SwarmConstants& k, float dt, cons
     }
   }
   std::sort(swarm.drawOrder.begin(), swarm.drawOrder.end());
+}
+
+void drawSwarm(const ScriptContext& script, const Swarm& swarm, const Mesh* mesh, const SwarmConstants& k,
+               float opacity) {
+  std::string particleTexture, attractorTexture;
+  getText(script, "textureParticle", &particleTexture, 0);
+  getText(script, "textureDistor", &attractorTexture, 0);
+  drawSwarm(swarm, mesh, k, particleTexture, attractorTexture, opacity);
 }
 
 void drawSwarm(const Swarm& swarm, const Mesh* mesh, const SwarmConstants& k, const std::string& particleTexture,

@@ -71,6 +71,9 @@ struct Swarm {
   std::vector<float> x, y, z, vx, vy, vz;
 };
 
+// One new value of the program-wide random sequence over 32767: 0 .. 1.
+float randomUnit();
+
 // The particle mesh of "meshParticles" (element 0), or null when the
 // variable is missing, no mesh variable, or its list is empty: then the
 // swarm has no particles.
@@ -84,9 +87,12 @@ Mesh* findParticleMesh(const ScriptContext& script);
 void stepSwarm(Swarm& swarm, Mesh* mesh, const SwarmConstants& constants, float dt, const Vector3& eye,
                const Vector3& view, bool sortAttractors);
 
-// The sorted records as camera-facing sprites: particles with
-// particleTexture in white, attractors with attractorTexture in (1, 0.8, 0.5)
-// at alpha opacity, turned by k / n * 360 degrees. Blending
+// The sorted records as camera-facing sprites: particles with the texture
+// named by "textureParticle" in white, attractors with "textureDistor" in
+// (1, 0.8, 0.5) at alpha opacity, turned by k / n * 360 degrees. Blending
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) on, depth writes off inside.
+void drawSwarm(const ScriptContext& script, const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
+               float opacity);
+// The same with the two texture names given.
 void drawSwarm(const Swarm& swarm, const Mesh* mesh, const SwarmConstants& constants,
                const std::string& particleTexture, const std::string& attractorTexture, float opacity);

@@ -64,17 +64,17 @@ void integrateVertexSprings(Tentacle& tentacle) {
   size_t count = tentacle.force.size();
   for (size_t i = 0; i < count; ++i) {
     Vector3& v = tentacle.velocity[i];
-    add(v, tentacle.force[i]);
-    Vector3 step = v;
-    scale(step, tentacle.stepScale[i]);
+    const Vector3& f = tentacle.force[i];
+    v = {v.x + f.x, v.y + f.y, v.z + f.z};
+    const float k = tentacle.stepScale[i];
+    const Vector3 step{v.x * k, v.y * k, v.z * k};
     Vector3& p = tentacle.body.vertices[i].position;
     const Vector3& d = tentacle.driver.vertices[i].position;
-    Vector3 gap = p;
-    subtract(gap, d);
-    if (dot(gap, gap) > snapDistanceSquared) {
+    float gx = p.x - d.x, gy = p.y - d.y, gz = p.z - d.z;
+    if (gx * gx + gy * gy + gz * gz > snapDistanceSquared) {
       v = Vector3{};
       p = d;
     }
-    add(p, step);
+    p = {p.x + step.x, p.y + step.y, p.z + step.z};
   }
 }

@@ -22,6 +22,14 @@ struct SwimState {
   float lift = 0.0f;
 };
 
+// ((x + 1) / 2)^8: 1 at the crest of a wave x = sin or cos, flat near its trough.
+inline float waveCrest8(float x) {
+  float h = (x + 1.0f) * 0.5f;
+  h *= h;
+  h *= h;
+  return h * h;
+}
+
 // Two 64-segment tubes of scale (32, 1, 2), uRepeat 4, tapered to points at
 // both ends by f = (1 - |x| / 16)^4 on y and z, and one spring per vertex at rest.
 void buildTentacle(Tentacle& tentacle);
