@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <string>
-
 #include "effects/shared/accumulation.h"
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
@@ -108,10 +106,7 @@ void CubeTubeEffect::render(float time, float timeStep) {
     // The frame's whole step in every sub-frame: n sub-frames move the swarm n dt.
     placeCubeTubeAttractors(swarm, tubeMesh);
     stepSwarm(swarm, particles, cubetubeSwarm, timeStep, camera.position, camera.direction, true);
-    std::string particleTexture, attractorTexture;
-    getText(script, "textureParticle", &particleTexture, 0);
-    getText(script, "textureDistor", &attractorTexture, 0);
-    drawSwarm(swarm, particles, cubetubeSwarm, particleTexture, attractorTexture, 1.0f);
+    drawSwarm(script, swarm, particles, cubetubeSwarm, 1.0f);
   });
 
   RingComposite how;
