@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "effects/framework/reload.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
@@ -76,6 +77,7 @@ void placeCubeTubeAttractors(Swarm& swarm, const Mesh& tube) {
 }
 
 void CubeTubeEffect::setup() {
+  resetOnReload([] { cubeTubeState = CubeTubeState{}; });
   buildCubeTube(tubeMesh);
   runEffectScript(*this, 0.0f, 0.0f);
   accumNum = createAccumulationRing(script);

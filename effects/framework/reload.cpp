@@ -180,6 +180,9 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
   if (!reload.collected.empty()) return failed(problems);
   if (!scriptsParse(sections, descriptions, problems)) return failed(problems);
 
+  // Shared state starts from zero under the new production's set-up, as at a
+  // fresh start (should the reload fail, the running one's values settle again).
+  for (void (*reset)() : reload.resets) reset();
   parkTextures();
   createStandardTargets();
   std::vector<std::unique_ptr<Effect>> fresh;
@@ -219,7 +222,6 @@ bool finishReload(std::vector<Problem>& problems) {
   }
   reload.retired.clear();
   deleteParkedTextures();
-  for (void (*reset)() : reload.resets) reset();
   return true;
 }
 

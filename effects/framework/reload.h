@@ -33,8 +33,9 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
 bool finishReload(std::vector<Problem>& problems);
 
 // An effect class's program-wide state (smoothed values shared by its
-// instances) is set back to zero by reset after each successful reload. A
-// class registers from its setup; registering twice counts once.
+// instances) is set back to zero by reset when a reload builds the new
+// production, before any set-up runs. A class registers from its setup;
+// registering twice counts once.
 void resetOnReload(void (*reset)());
 
 // A script error as the script reports it ("Error on line L, col C:\n<chunk>
