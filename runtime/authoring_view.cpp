@@ -8,6 +8,7 @@
 #include "effects/framework/effects.h"
 #include "effects/framework/reload.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "runtime/comments.h"
 #include "runtime/overlay_font.h"
 
@@ -89,6 +90,7 @@ void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock&
   bool changed = session.watchFiles && filesChanged(session.watch, nowMs);
   if (!state.reloadRequested && !changed) return;
   state.reloadRequested = false;
+  session.reloadStart = platform::monotonicSeconds();
   session.trial = beginReload(session.timelinePath, session.problems);
   for (const Problem& p : session.problems) std::fprintf(stderr, "reload: %s\n", formatProblem(p).c_str());
   if (session.trial) {
@@ -103,7 +105,9 @@ bool trialFailed(AuthoringSession& session) {
   session.trial = false;
   bool kept = finishReload(session.problems);
   for (const Problem& p : session.problems) std::fprintf(stderr, "reload: %s\n", formatProblem(p).c_str());
-  if (kept) std::fprintf(stderr, "reload: done\n");
+  if (kept) {
+    std::fprintf(stderr, "reload: done in %.0f ms\n", (platform::monotonicSeconds() - session.reloadStart) * 1000.0);
+  }
   session.timing.clear();
   if (session.watchFiles) watchFiles(session.watch, productionOutline.files);
   return !kept;

@@ -26,6 +26,7 @@ struct AuthoringSession {
   std::vector<Problem> problems;   // of the last reload; shown until one succeeds
   std::vector<TimingFigure> timing;  // by timeline index
   bool trial = false;              // this frame is a reloaded production's first
+  double reloadStart = 0.0;        // seconds, for the "reload: done in" line
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
 };
 
