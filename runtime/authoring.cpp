@@ -63,17 +63,25 @@ void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, b
   }
 }
 
+namespace {
+
+// The arrows' seekOffset change per millisecond of frame: 40, or 5 with left
+// Shift, backwards and forwards (both arrows add up).
+int windRate(bool slow, bool back, bool forward) {
+  int factor = slow ? 5 : 40;
+  return (forward ? factor : 0) - (back ? factor : 0);
+}
+
+}  // namespace
+
 void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown) {
   if (!hasFocus || clock.paused) return;
   bool slow = keyDown(vk::leftShift);
-  if (keyDown(vk::left)) {
-    clock.seekOffset -= (slow ? 5 : 40) * clock.frameMs;
-    clock.resyncMusic = true;
-  }
-  if (keyDown(vk::right)) {
-    clock.seekOffset += (slow ? 5 : 40) * clock.frameMs;
-    clock.resyncMusic = true;
-  }
+  bool back = keyDown(vk::left);
+  bool forward = keyDown(vk::right);
+  if (!back && !forward) return;
+  clock.seekOffset += windRate(slow, back, forward) * clock.frameMs;
+  clock.resyncMusic = true;
 }
 
 namespace {
@@ -91,8 +99,7 @@ void windOrScrub(AuthoringState& state, FrameClock& clock, const AuthoringInput&
   state.windSpeed = 0;
   if (!in.hasFocus || (clock.paused && in.editing) || !(back || forward)) return;
   if (clock.paused) foldFrameSteps(clock, state.frameSteps);
-  int factor = slow ? 5 : 40;
-  int change = (forward ? factor : 0) - (back ? factor : 0);
+  int change = windRate(slow, back, forward);
   clock.seekOffset += change * clock.frameMs;
   clock.resyncMusic = true;
   state.windSpeed = clock.paused ? change : change + 1;
