@@ -178,7 +178,14 @@ TEST_F(Live, HundredReloadsKeepMemoryFlat) {
   for (int i = 0; i < 100; ++i) pressF5();
   size_t after = residentBytes();
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+#ifdef __SANITIZE_ADDRESS__
+  // Freed memory waits in the sanitizer's quarantine, so the resident size
+  // says nothing here; the normal build checks it.
+  (void)before;
+  (void)after;
+#else
   EXPECT_LT(after, before + 4u * 1024u * 1024u) << "resident " << before << " -> " << after;
+#endif
   EXPECT_NE(findTexture("big"), nullptr);
   std::printf("resident size over 100 reloads: %.1f MiB -> %.1f MiB\n", before / 1048576.0, after / 1048576.0);
 }
