@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -159,7 +160,10 @@ TEST_F(Live, ChangedFileReloadsAfterItSettles) {
   EXPECT_EQ(seen(), 7.5f);
 }
 
+// Freed memory the allocator keeps for later is given back first, so that
+// only memory still in use counts.
 size_t residentBytes() {
+  malloc_trim(0);
   std::FILE* f = std::fopen("/proc/self/statm", "r");
   long pages = 0, resident = 0;
   if (f) {
@@ -169,7 +173,8 @@ size_t residentBytes() {
   return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Each reload makes a 512 x 512 texture and a new instance; the old ones go.
+// Each reload makes a 512 x 512 texture (a megabyte) and a new instance; the
+// old ones go.
 TEST_F(Live, HundredReloadsKeepMemoryFlat) {
   writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\ntexture t = textureMake(\"big\", 512, 512);\n"));
   for (int i = 0; i < 10; ++i) pressF5();
