@@ -15,6 +15,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
+  DataFileObserver observer = nullptr;
 };
 
 DataPackState dataPack;
@@ -118,28 +119,40 @@ void skipPackRecordData(PackScanner& scanner, uint32_t length) { scanner.offset 
 ReadSource readDataFile(const std::string& name, DataBuffer& data) {
   logRequest(name);
   data.clear();
-  if (readWholeFile(name, data)) return readLooseFile;
+  if (readWholeFile(name, data)) {
+    if (dataPack.observer) dataPack.observer(name, true);
+    return readLooseFile;
+  }
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
-    platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    if (dataPack.observer) {
+      dataPack.observer(name, false);
+    } else {
+      platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    }
     return readNothing;
   }
   PackRecordHeader header;
+  bool found = false;
   for (;;) {
     readPackRecordHeader(pack, header);
     if (header.name.find(name) != std::string::npos) {
       readPackRecordData(pack, header.length, data);
+      found = true;
       break;
     }
     if (header.nameHitEnd) break;
     skipPackRecordData(pack, header.length);
   }
   closePack(pack);
+  if (dataPack.observer) dataPack.observer(name, found);
   return readFromPack;
 }
 
 const std::vector<std::string>& fileRequestLog() { return dataPack.requestLog; }
+
+void setDataFileObserver(DataFileObserver observer) { dataPack.observer = observer; }
 
 void clearFileRequestLog() { dataPack.requestLog.clear(); }
 

@@ -17,6 +17,12 @@ enum ReadSource {
 // Reads the whole file into data (cleared first; data.size() is the length).
 ReadSource readDataFile(const std::string& name, DataBuffer& data);
 
+// The authors' check watches every request: told whether a loose file or a
+// pack record of the name was found. While one is set, a missing pack shows
+// no message box (the check reports the file with who named it).
+using DataFileObserver = void (*)(const std::string& name, bool found);
+void setDataFileObserver(DataFileObserver observer);
+
 // Every name ever passed to readDataFile, in first-request order.
 const std::vector<std::string>& fileRequestLog();
 void clearFileRequestLog();

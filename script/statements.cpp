@@ -45,6 +45,7 @@ void reportMissingLoader(const ScriptContext& ctx, const char* what, const std::
 // declaration -> type name [ "[" size "]" ] [ "=" value ] ";"
 Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   Token name = readStatementToken(ctx);
+  const int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
   if (name.type >= 0 || name.builtin >= 0) {
     parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".");
   }
@@ -68,6 +69,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   }
   Variable* v = declareVariable(ctx, name.name, type.type, size);
   if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.");
+  v->declaredAt = sourcePlaceOf(ctx, namePosition);
   if (!advanceToAssign(ctx)) return nullptr;
   v->selectedIndex = 0;
   ctx.parse->pendingIndexVar = nullptr;
@@ -91,6 +93,14 @@ Variable* parseAssignment(ScriptContext& ctx, const Token& name) {
   return v;
 }
 
+std::unique_ptr<Variable> constantOperand(float number) {
+  auto v = std::make_unique<Variable>();
+  v->type = varFloat;
+  v->floatStorage.assign(1, number);
+  v->floats = v->floatStorage.data();
+  return v;
+}
+
 // A condition operand: a number (held outside the table) or a variable with
 // an optional subscript.
 void parseOperand(ScriptContext& ctx, Variable** operand, std::unique_ptr<Variable>* constant, int32_t* index,
@@ -98,12 +108,8 @@ void parseOperand(ScriptContext& ctx, Variable** operand, std::unique_ptr<Variab
   Token token = readStatementToken(ctx);
   float number;
   if (readNumber(token.name, &number)) {
-    auto v = std::make_unique<Variable>();
-    v->type = varFloat;
-    v->floatStorage.assign(1, number);
-    v->floats = v->floatStorage.data();
-    *operand = v.get();
-    *constant = std::move(v);
+    *constant = constantOperand(number);
+    *operand = constant->get();
     return;
   }
   *operand = findVariable(ctx, token.name);
@@ -334,4 +340,33 @@ void parseChunk(ScriptContext& ctx, std::string_view chunk) {
     parseCondition(ctx, first);
   }
   if (ctx.parse->assignPending) parseValue(ctx, target, target ? target->type : -1);
+}
+
+// stand-in -> (type name ... | anything) [ "{" ]: the declaration without its
+// value, and a sub-section whose condition (0 == 1) never holds.
+void parseStandIn(ScriptContext& ctx, std::string_view chunk) {
+  if (!cleanChunk(ctx, chunk)) return;
+  ctx.parse->position = 0;
+  ctx.parse->assignPending = 0;
+  Token first = readStatementToken(ctx);
+  if (first.type >= 0) {
+    Token name = readStatementToken(ctx);
+    int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
+    if (!name.name.empty() && name.type < 0 && name.builtin < 0) {
+      if (Variable* v = declareVariable(ctx, name.name, first.type, 1)) v->declaredAt = sourcePlaceOf(ctx, namePosition);
+    }
+  }
+  const std::string& text = ctx.parse->chunk;
+  if (text.empty() || text.back() != '{' || nestingDepth(ctx.currentBlock) + 1 > maxNesting) return;
+  auto node = std::make_unique<ScriptNode>();
+  node->kind = nodeIf;
+  node->compare = cmpEqual;
+  node->leftConstant = constantOperand(0.0f);
+  node->left = node->leftConstant.get();
+  node->rightConstant = constantOperand(1.0f);
+  node->right = node->rightConstant.get();
+  node->parent = ctx.currentBlock;
+  ScriptNode* raw = node.get();
+  ctx.currentBlock->children.push_back(std::move(node));
+  ctx.currentBlock = raw;
 }
