@@ -13,8 +13,10 @@
 #include "render/targets.h"
 #include "runtime/authoring.h"
 #include "runtime/capture.h"
+#include "runtime/check.h"
 #include "runtime/comments.h"
 #include "runtime/datapack.h"
+#include "runtime/fatal.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music.h"
 #include "runtime/overlay_font.h"
@@ -173,6 +175,7 @@ int runDemo(const std::vector<std::string>& args) {
     std::fputs(runOptionsHelp(), stdout);
     return 0;
   }
+  if (options.mode == RunMode::check) return runCheck(options);
   const bool frameExact = options.mode != RunMode::play;
 
   RuntimeSettings& s = settings;
@@ -214,7 +217,10 @@ int runDemo(const std::vector<std::string>& args) {
   installResourceLoaders();
   loadEffects(timelinePath);
   makeOverlayFont();
-  if (s.commentsEnabled) loadComments(commentsFileName, commentEditor.commentList);
+  if (s.commentsEnabled) {
+    loadComments(commentsFileName, commentEditor.commentList);
+    setFatalCleanup(saveCommentsBeforeFatalEnd);
+  }
   if (frameExact) useSteppedSoundOutput();
   startMusic();
   if (frameExact) {

@@ -273,3 +273,5 @@ void unexpectedEnd(const ScriptContext& ctx) {
 }
 
 const ScriptProblem& lastScriptProblem() { return scriptState.lastProblem; }
+
+SourcePlace scriptLoadPlace() { return scriptState.loadPlace; }

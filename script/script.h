@@ -123,6 +123,10 @@ struct ScriptProblem {
   std::string playText;
 };
 const ScriptProblem& lastScriptProblem();
+// While a statement loads a file (curve, mesh, material, picture): the place
+// of the file's name in the script, so the check can say who named a file it
+// did not find. Line 0 at every other time.
+SourcePlace scriptLoadPlace();
 
 // --- Running ------------------------------------------------------------------
 

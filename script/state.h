@@ -12,6 +12,7 @@ struct ScriptState {
   size_t chunkIndex = 0;      // of the chunk parseScriptBody is parsing
   ScriptProblem lastProblem;  // the latest parse error
   const VariableReadSink* readSink = nullptr;
+  SourcePlace loadPlace;      // of the file name a statement is loading
 };
 
 extern ScriptState scriptState;

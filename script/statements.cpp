@@ -175,8 +175,16 @@ void readValueList(ScriptContext& ctx, Literal literal, Other other) {
   }
 }
 
+// Names the place of the token just read as where a file is being loaded.
+struct LoadPlace {
+  LoadPlace(const ScriptContext& ctx, int32_t position) { scriptState.loadPlace = sourcePlaceOf(ctx, position); }
+  ~LoadPlace() { scriptState.loadPlace = {}; }
+};
+
 void loadListItem(ScriptContext& ctx, Variable& target, const std::string& literal) {
   const ScriptResourceLoaders& loaders = scriptState.loaders;
+  // the literal's opening quote: position is past its closing one
+  LoadPlace place(ctx, ctx.parse->position - static_cast<int32_t>(literal.size()) - 2);
   switch (target.type) {
     case varCurve:
       appendCurve(target, std::make_unique<Curve>(loadCurve(literal)));
@@ -214,6 +222,7 @@ struct TextureList {
   int height = 0;
   Mode mode = none;
   int n = 0;  // argument number within the call
+  int32_t callPosition = 0;  // of the call's name, for messages
 };
 
 // "in0".."in5" stand for the timeline entry's input names (empty past its list).
@@ -227,6 +236,7 @@ std::string inputName(const ScriptContext& ctx, const std::string& literal) {
 
 void finishTextureCall(ScriptContext& ctx, Variable& target, TextureList& list) {
   const ScriptResourceLoaders& loaders = scriptState.loaders;
+  LoadPlace place(ctx, list.callPosition);
   if (list.mode == TextureList::load) {
     if (list.textureName.empty()) list.textureName = list.fileName;
     appendTextureName(target, list.textureName);
@@ -257,12 +267,10 @@ void parseTextureList(ScriptContext& ctx, Variable& target) {
       ++list.n;
       ++ctx.parse->position;
     }
-    if (token.name == "textureLoad") {
-      list.mode = TextureList::load;
+    if (token.name == "textureLoad" || token.name == "textureMake") {
+      list.mode = token.name == "textureLoad" ? TextureList::load : TextureList::make;
       list.n = 0;
-    } else if (token.name == "textureMake") {
-      list.mode = TextureList::make;
-      list.n = 0;
+      list.callPosition = ctx.parse->position - static_cast<int32_t>(token.name.size());
     } else if (token.bracket == 0) {
       list.n = 0;
     }
