@@ -285,13 +285,14 @@ int runCheck(const RunOptions& options) {
   sink.emptyMesh = &emptyMesh;
   sink.emptyMaterial = &emptyMaterial;
   setVariableReadSink(&sink);
+  watchDataFiles();  // missing files are reported, not shown in message boxes
   if (options.listVariables) {
     int status = printVariableTable();
     setVariableReadSink(nullptr);
+    stopWatchingDataFiles();
     return status;
   }
 
-  watchDataFiles();
   ProductionFiles production;
   checkMainScript(production);
   checkTimeline(production);

@@ -28,6 +28,12 @@ bool isWordChar(char c) {
          c == '/' || c == '\\' || c == '-';
 }
 
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
 // A number that reads whole: "12.5" yes, "0:10" and "12s" no.
 bool wholeNumber(const std::string& text) {
   float value;
@@ -151,10 +157,10 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
     } else if (w == "demoStartTime") {
       std::string value = k + 1 < words.size() ? words[k + 1].text : "";
       if (!wholeNumber(value)) {
-        float number = 0.0f;
-        bool partly = readDecimal(value.c_str(), &number);
+        float start = 0.0f;
+        bool partly = readDecimal(value.c_str(), &start);
         addProblem(file, at, false, "configuration",
-                   partly ? "demoStartTime '" + value + "' reads as " + std::to_string(number).substr(0, 8) +
+                   partly ? "demoStartTime '" + value + "' reads as " + number(start) +
                                 " (only the number at its start counts)"
                           : "demoStartTime needs a number of seconds: the start time stays as it was");
       }
@@ -227,12 +233,12 @@ void checkSectionLine(const std::string& file, int line, const std::string& text
   for (const char* key : {"start", "end"}) {
     std::string value = keyValue(text, key, ValueStyle::timeline);
     if (value.empty() || wholeNumber(value)) continue;
-    float number = 0.0f;
-    readDecimal(value.c_str(), &number);
+    float read = 0.0f;
+    readDecimal(value.c_str(), &read);
     size_t at = text.find(key);
     addProblem(file, {line, placeInText(text, at).column}, false, "timeline-value",
                std::string(key) + " '" + value + "' is not a number of seconds: it reads as " +
-                   std::to_string(number).substr(0, 8));
+                   number(read));
   }
 }
 
@@ -279,8 +285,8 @@ void checkTimeline(ProductionFiles& production) {
     if (k < lines.size()) checkSectionLine(file, section.line, lines[k]);
     if (!(section.end > section.start)) {
       addProblem(file, {section.line, 0}, false, "empty-span",
-                 "end (" + std::to_string(section.end).substr(0, 8) + ") is not after start (" +
-                     std::to_string(section.start).substr(0, 8) + "): the section never plays");
+                 "end (" + number(section.end) + ") is not after start (" + number(section.start) +
+                     "): the section never plays");
     }
   }
 }

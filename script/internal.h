@@ -142,6 +142,8 @@ struct Token {
   int32_t bracket = -1; // 0 "(", 1 ")", 2 double quote
   int32_t op = -1;      // ArithOp
   bool atEnd = false;   // the chunk ended before any token began
+  int32_t end = 0;      // the position just after the run
+  int32_t start() const { return end - static_cast<int32_t>(name.size()); }
 };
 
 bool isIdentifierChar(char c);
@@ -172,9 +174,13 @@ void parseStandIn(ScriptContext& ctx, std::string_view chunk);
 SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position);
 
 // "Error on line %d, col %d:\n%s\n\n" + message, caption "ERROR", status -1.
-[[noreturn]] void parseError(const ScriptContext& ctx, int32_t column, const std::string& message);
+// The editor's place is that of the character at offending (the name the
+// message is about) or, without one, at column.
+[[noreturn]] void parseError(const ScriptContext& ctx, int32_t column, const std::string& message,
+                             int32_t offending = -1);
 // The one template spelled "col%d": "Variable named %s not found."
-[[noreturn]] void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name);
+[[noreturn]] void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name,
+                                   int32_t offending = -1);
 // A statement whose chunk ends (at "{", "}" or a byte 255) before its ";".
 [[noreturn]] void unexpectedEnd(const ScriptContext& ctx);
 

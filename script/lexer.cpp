@@ -50,6 +50,7 @@ void readRun(ScriptContext& ctx, Token& token) {
     ++p;
   }
   ctx.parse->position = p;
+  token.end = p;
   token.atEnd = token.name.empty() && p >= size;
 }
 
@@ -242,10 +243,10 @@ namespace {
 // Every parse error ends here: recorded for the check, told on stderr as
 // "file:line:column: error: message" where the place is known, then the
 // message box and the end of the run.
-[[noreturn]] void reportParseError(const ScriptContext& ctx, int32_t column, const std::string& message,
+[[noreturn]] void reportParseError(const ScriptContext& ctx, int32_t offending, const std::string& message,
                                    const std::string& playText) {
   ScriptProblem& problem = scriptState.lastProblem;
-  problem.place = sourcePlaceOf(ctx, column);
+  problem.place = sourcePlaceOf(ctx, offending);
   problem.chunkIndex = scriptState.chunkIndex;
   problem.message = message;
   problem.playText = playText;
@@ -257,15 +258,15 @@ namespace {
 
 }  // namespace
 
-void parseError(const ScriptContext& ctx, int32_t column, const std::string& message) {
+void parseError(const ScriptContext& ctx, int32_t column, const std::string& message, int32_t offending) {
   std::string text = formatPrefix("Error on line %d, col %d:\n", ctx.lineNumber, column);
-  reportParseError(ctx, column, message, text + ctx.parse->chunk + "\n\n" + message);
+  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }
 
-void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name) {
+void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name, int32_t offending) {
   std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.lineNumber, column);
   std::string message = "Variable named " + name + " not found.";
-  reportParseError(ctx, column, message, text + ctx.parse->chunk + "\n\n" + message);
+  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }
 
 void unexpectedEnd(const ScriptContext& ctx) {

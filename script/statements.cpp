@@ -47,7 +47,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   Token name = readStatementToken(ctx);
   const int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
   if (name.type >= 0 || name.builtin >= 0) {
-    parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".");
+    parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".", name.start());
   }
   int32_t size = 1;
   if (charAt(ctx, ctx.parse->position) == '[') {
@@ -59,7 +59,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
     } else if (Variable* v = findVariable(ctx, sizeToken.name)) {
       size = v->type == varInt ? v->ints[0] : v->type == varFloat ? truncToInt(v->floats[0]) : 1;
     } else {
-      parseError(ctx, ctx.parse->position, "Invalid array subscript " + sizeToken.name + ".");
+      parseError(ctx, ctx.parse->position, "Invalid array subscript " + sizeToken.name + ".", sizeToken.start());
     }
     skipPastSubscriptEnd(ctx);
     if (size < 1 || size > maxArraySize) {
@@ -68,7 +68,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
     }
   }
   Variable* v = declareVariable(ctx, name.name, type.type, size);
-  if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.");
+  if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.", namePosition);
   v->declaredAt = sourcePlaceOf(ctx, namePosition);
   if (!advanceToAssign(ctx)) return nullptr;
   v->selectedIndex = 0;
@@ -85,7 +85,7 @@ Variable* parseAssignment(ScriptContext& ctx, const Token& name) {
   if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, &constant, &indexVar);
   if (!advanceToAssign(ctx)) return nullptr;
   Variable* v = findVariable(ctx, name.name);
-  if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".");
+  if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".", name.start());
   v->selectedIndex = constant;
   ctx.parse->pendingIndexVar = indexVar;
   ++ctx.parse->position;
@@ -113,7 +113,7 @@ void parseOperand(ScriptContext& ctx, Variable** operand, std::unique_ptr<Variab
     return;
   }
   *operand = findVariable(ctx, token.name);
-  if (!*operand) variableNotFound(ctx, ctx.parse->position, token.name);
+  if (!*operand) variableNotFound(ctx, ctx.parse->position, token.name, token.start());
   if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, index, indexVar);
 }
 
