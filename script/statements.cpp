@@ -141,7 +141,9 @@ int32_t readCompare(ScriptContext& ctx, const std::string& keyword) {
 // The rest of the chunk is not examined; the sub-section runs to the next "}" chunk.
 void parseCondition(ScriptContext& ctx, const Token& keyword) {
   Token open = readExpressionToken(ctx);
-  if (open.bracket != 0) parseError(ctx, ctx.parse->position, "Expected opening brace after condition " + keyword.name + ".");
+  if (open.bracket != 0) {
+    parseError(ctx, ctx.parse->position, "Expected opening brace after condition " + keyword.name + ".", open.start());
+  }
   auto node = std::make_unique<ScriptNode>();
   node->kind = keyword.keyword;
   parseOperand(ctx, &node->left, &node->leftConstant, &node->leftIndex, &node->leftIndexVar);
