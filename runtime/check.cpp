@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "runtime/check_files.h"
 #include "runtime/check_report.h"
 #include "runtime/check_scripts.h"
+#include "runtime/fatal.h"
 #include "runtime/music.h"
 #include "runtime/viewport.h"
 
@@ -53,9 +55,27 @@ struct ReadRecord {
   bool perFrame = false;
   std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
   std::vector<TextureRead> textures;
+  size_t lastReader = 0;  // the section of the latest read: the one drawing
+  bool json = false;
 };
 
 ReadRecord reads;
+
+// An effect that ends the run (a value it cannot draw with) ends the check
+// too: what was found so far is printed, with this as the last error.
+[[noreturn]] void endCheckOnFatal(const char*, const char* text, int) {
+  std::string message = text;
+  message = message.substr(0, message.find('\n'));
+  if (reads.lastReader < reads.sections.size()) {
+    const SectionCheck& s = reads.sections[reads.lastReader];
+    addProblem(s.section.name, s.codePlace, true, "fatal",
+               "the code '" + s.code + "' ends the run here: " + message + " (the check stops)", text);
+  } else {
+    addProblem("quorin", {}, true, "fatal", std::string(message) + " (the check stops)", text);
+  }
+  printProblems(reads.json);
+  std::_Exit(1);
+}
 
 bool isBuiltinVariable(const std::string& name) {
   return name == "frame" || name == "time" || name == "timeStep" || name == "start" || name == "length" ||
@@ -93,6 +113,7 @@ void toldRead(const VariableRead& r) {
   auto owner = reads.owners.find(r.ctx);
   size_t index = owner != reads.owners.end() ? owner->second : reads.loading;
   if (index >= reads.sections.size()) return;
+  reads.lastReader = index;
   const SectionCheck& s = reads.sections[index];
   const std::string& name = *r.name;
   noteUse(s.code, name, r.kind);
@@ -284,8 +305,11 @@ int runCheck(const RunOptions& options) {
   sink.told = toldRead;
   sink.emptyMesh = &emptyMesh;
   sink.emptyMaterial = &emptyMaterial;
+  sink.missingNumbersReadOne = options.listVariables;
   setVariableReadSink(&sink);
   watchDataFiles();  // missing files are reported, not shown in message boxes
+  reads.json = options.json;
+  if (!options.listVariables) setFatalHandler(endCheckOnFatal);
   if (options.listVariables) {
     int status = printVariableTable();
     setVariableReadSink(nullptr);

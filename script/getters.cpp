@@ -66,8 +66,11 @@ int32_t floatWidth(int32_t type) {
   }
 }
 
+bool missingNumbersReadOne() { return scriptState.readSink && scriptState.readSink->missingNumbersReadOne; }
+
 bool floatsAt(const ScriptContext& ctx, const std::string& name, float* out, int index, const char* kind) {
   const Variable* v = require(ctx, name, "float", kind, index);
+  if (!v && missingNumbersReadOne()) out[0] = 1.0f;
   if (!v) return false;
   int32_t width = floatWidth(v->type);
   if (!typeFits(ctx, name, kind, *v, width > 0, index)) return false;
@@ -102,6 +105,7 @@ bool getInt(const ScriptContext& ctx, const std::string& name, int32_t* out) { r
 
 bool getIntAt(const ScriptContext& ctx, const std::string& name, int32_t* out, int index) {
   const Variable* v = require(ctx, name, "int", "int", index);
+  if (!v && missingNumbersReadOne()) *out = 1;
   if (!v || !typeFits(ctx, name, "int", *v, v->type == varInt, index)) return false;
   if (!indexFits(ctx, name, "int", *v, index, static_cast<size_t>(v->count))) return false;
   *out = v->ints[static_cast<size_t>(index) * static_cast<size_t>(v->stride)];

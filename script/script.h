@@ -202,6 +202,9 @@ struct VariableRead {
 
 struct VariableReadSink {
   void (*told)(const VariableRead& read) = nullptr;
+  // For the table of what each code reads: a missing int or float reads as 1
+  // (the first component), so counts let an effect's loops run once.
+  bool missingNumbersReadOne = false;
   Mesh* emptyMesh = nullptr;
   Material* emptyMaterial = nullptr;
 };
