@@ -247,14 +247,21 @@ void sleepMs(uint32_t ms) { SDL_Delay(ms); }
 void beginTimerPeriod() {}
 void endTimerPeriod() {}
 
+std::string messageLine(const std::string& caption, const std::string& text) {
+  std::string body = text;
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+  bool captioned = !caption.empty() && body.compare(0, caption.size() + 1, caption + ":") == 0;
+  return caption.empty() || captioned ? body : caption + ": " + body;
+}
+
 void messageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
   if (isHeadless()) return;
   SDL_ShowSimpleMessageBox(iconFlags(icon), caption.c_str(), text.c_str(), nullptr);
 }
 
 bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon, bool safeAnswer) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
   if (isHeadless()) {
     std::fprintf(stderr, "%s: no display to ask on, answering %s\n", caption.c_str(),
                  safeAnswer ? "Yes" : "No");

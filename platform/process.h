@@ -29,18 +29,14 @@ bool writeToChild(ChildProcess& child, const void* bytes, size_t size);
 // Closes the pipe and waits: the child's exit status, -1 when it did not exit normally.
 int finishChild(ChildProcess& child);
 
-}  // namespace platform
-
-namespace platform {
-
-// Runs work(context) in a copy of this process (fork) and waits for it to
-// end; what the copy passes to reportFromCopy arrives in report. The copy's
-// standard error goes nowhere. True when the copy ended with status 0. Only
-// for work that needs no other thread, no GL and no sound: a check that may
-// end its process.
-bool runInCopy(void (*work)(void* context), void* context, std::string* report);
-// In the copy: adds text to the report.
-void reportFromCopy(const std::string& text);
+// Runs work in a copy of this process (fork) and collects what it writes
+// to reportFd; the copy ends with _exit when work returns, so nothing of it
+// reaches this process but the report. Only for a process without threads,
+// window or GL context. False when no copy could be made; status is the
+// copy's exit status (-1 when it did not exit normally).
+bool runInCopy(void (*work)(int reportFd, void* argument), void* argument, std::string& report, int& status);
+// Writes all of text to fd (a report pipe).
+void writeAll(int fd, const std::string& text);
 // In the copy: ends it at once (no exit handlers, nothing flushed).
 [[noreturn]] void endCopy(int status);
 

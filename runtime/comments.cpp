@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/vkeys.h"
+#include "runtime/settings.h"
 #include "runtime/text_files.h"
 
 CommentEditor commentEditor;
@@ -230,3 +231,5 @@ bool saveComments(const char* path, const std::vector<Comment>& comments, int re
   }
   return true;
 }
+
+void saveCommentsBeforeFatalEnd() { saveComments(commentsFileName, commentEditor.commentList, buildRevision); }

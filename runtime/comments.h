@@ -61,4 +61,8 @@ void loadComments(const char* path, std::vector<Comment>& comments);
 // Written beside the file and renamed over it, so a failed save keeps the old file.
 bool saveComments(const char* path, const std::vector<Comment>& comments, int revision);
 
+// The fatal path's cleanup: saves commentEditor's comments to comments.txt
+// (atomically, as saveComments does), so an error never loses what was typed.
+void saveCommentsBeforeFatalEnd();
+
 extern const char* const commentsFileName;  // "comments.txt"

@@ -150,7 +150,9 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data) {
   logRequest(name);
   ReadSource source = readFromAnywhere(name, data);
   // A miss without a pack was told to the observer already.
-  if (dataPack.observer && source != readNothing) dataPack.observer(name, source, source == readLooseFile || !data.empty());
+  if (dataPack.observer && source != readNothing) {
+    dataPack.observer(name, source, source == readLooseFile || !data.empty());
+  }
   return source;
 }
 

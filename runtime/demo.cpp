@@ -15,8 +15,10 @@
 #include "runtime/authoring.h"
 #include "runtime/authoring_view.h"
 #include "runtime/capture.h"
+#include "runtime/check.h"
 #include "runtime/comments.h"
 #include "runtime/datapack.h"
+#include "runtime/fatal.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music.h"
 #include "runtime/overlay_font.h"
@@ -194,6 +196,7 @@ int runDemo(const std::vector<std::string>& args) {
     std::fputs(runOptionsHelp(), stdout);
     return 0;
   }
+  if (options.mode == RunMode::check) return runCheck(options);
   const bool frameExact = options.mode != RunMode::play;
 
   RuntimeSettings& s = settings;
@@ -240,7 +243,10 @@ int runDemo(const std::vector<std::string>& args) {
   if (s.rewindEnabled) beforeProductionLoad();
   loadEffects(timelinePath);
   makeOverlayFont();
-  if (s.commentsEnabled) loadComments(commentsFileName, commentEditor.commentList);
+  if (s.commentsEnabled) {
+    loadComments(commentsFileName, commentEditor.commentList);
+    setFatalCleanup(saveCommentsBeforeFatalEnd);
+  }
   if (frameExact) useSteppedSoundOutput();
   startMusic();
   if (frameExact) {

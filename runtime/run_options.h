@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help };
+enum class RunMode { play, capture, bench, help, check };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -22,6 +22,8 @@ struct RunOptions {
   float loopEnd = 0.0f;
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
+  bool json = false;            // --check --json: the problems as JSON lines
+  bool listVariables = false;   // --check --variables: the table of what each code reads
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };
@@ -33,5 +35,5 @@ constexpr float demoLastTime = 296.0f;
 // an unknown switch or a bad value.
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& message);
 
-// One line per switch.
+// One line per switch, configuration word and authoring key.
 const char* runOptionsHelp();

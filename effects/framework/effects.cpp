@@ -99,13 +99,27 @@ std::unique_ptr<Effect> createEffect(const std::string& code) {
   return nullptr;
 }
 
-std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
-  DataBuffer description;
-  readDataFile(section.name, description);
-  return loadEffectFrom(section, description);
+CodeStatus effectCodeStatus(const std::string& code) {
+  for (const FactoryEntry& entry : factoryTable) {
+    if (code == entry.code) return entry.create ? CodeStatus::built : CodeStatus::notBuilt;
+  }
+  return CodeStatus::unknown;
 }
 
-std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description) {
+std::vector<std::string> effectCodes() {
+  std::vector<std::string> codes;
+  for (const FactoryEntry& entry : factoryTable) codes.push_back(entry.code);
+  return codes;
+}
+
+std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks) {
+  DataBuffer description;
+  readDataFile(section.name, description);
+  return loadEffectFrom(section, description, skippedChunks);
+}
+
+std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description,
+                                       const std::vector<size_t>& skippedChunks) {
   makeSectionTargets(section);
   if (description.empty()) return nullptr;
   std::string code;
@@ -119,7 +133,7 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   effect->length = section.end - section.start;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                         description.size() - bodyOffset);
-  parseScriptBody(effect->script, body);
+  parseScriptBody(effect->script, body, skippedChunks);
   effect->setup();
   runBlock(effect->script);
   return effect;

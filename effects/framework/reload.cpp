@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "effects/framework/effects.h"
+#include "mesh/mesh.h"
 #include "platform/process.h"
+#include "render/material.h"
 #include "render/targets.h"
 #include "runtime/datapack.h"
 #include "runtime/fatal.h"
@@ -26,6 +28,7 @@ struct ReloadState {
   const std::vector<TimelineSection>* sections = nullptr;
   const std::vector<DataBuffer>* descriptions = nullptr;
   std::string checking;  // the description being parsed in the copy
+  int reportFd = -1;     // the copy's report pipe
 };
 
 ReloadState reload;
@@ -53,20 +56,28 @@ bool recordRead(const std::string& name, ReadSource, bool) {
   return false;
 }
 
-void collectMissingVariable(const ScriptContext& ctx, const char* kind, const std::string& name) {
-  addProblem({ctx.effectName, 0, 0, "variable '" + name + "' not found (read as " + kind + ")"});
+void collectMissingVariable(const VariableRead& read) {
+  if (read.outcome != ReadOutcome::missing) return;
+  addProblem({read.ctx->effectName, 0, 0, "variable '" + *read.name + "' not found (read as " + read.kind + ")"});
 }
+
+// The trial frame's reads: a missing variable is collected and reads as one
+// of another type; meshes and materials read as empty stand-ins.
+Mesh trialMesh;
+Material trialMaterial;
+const VariableReadSink trialSink = {collectMissingVariable, false, &trialMesh, &trialMaterial};
 
 // --- The parse check, in a copy of the process --------------------------------
 
 [[noreturn]] void reportScriptError(const char*, const char* text, int) {
   Problem p = problemFromScriptError(reload.checking, text);
-  platform::reportFromCopy(p.file + "\n" + std::to_string(p.line) + "\n" + std::to_string(p.column) + "\n" +
-                           p.message);
+  platform::writeAll(reload.reportFd, p.file + "\n" + std::to_string(p.line) + "\n" + std::to_string(p.column) +
+                                           "\n" + p.message);
   platform::endCopy(1);
 }
 
-void parseEveryDescription(void*) {
+void parseEveryDescription(int reportFd, void*) {
+  reload.reportFd = reportFd;
   setFatalHandler(reportScriptError);
   setScriptResourceLoaders(ScriptResourceLoaders{});  // no GL here: resources are the real load's
   for (size_t i = 0; i < reload.sections->size(); ++i) {
@@ -101,7 +112,8 @@ bool scriptsParse(const std::vector<TimelineSection>& sections, const std::vecto
   reload.sections = &sections;
   reload.descriptions = &descriptions;
   std::string report;
-  bool parsed = platform::runInCopy(parseEveryDescription, nullptr, &report);
+  int status = -1;
+  bool parsed = platform::runInCopy(parseEveryDescription, nullptr, report, status) && status == 0;
   if (!parsed) problems.push_back(problemFromReport(report));
   return parsed;
 }
@@ -203,12 +215,12 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
   reload.retiredOutline = productionOutline;
   productionOutline.sectionStarts = startsOf(sections);
   productionOutline.files = reload.seen;
-  setMissingVariableHandler(collectMissingVariable);
+  setVariableReadSink(&trialSink);
   return true;
 }
 
 bool finishReload(std::vector<Problem>& problems) {
-  setMissingVariableHandler(nullptr);
+  setVariableReadSink(nullptr);
   problems = reload.collected;
   reload.collected.clear();
   if (!problems.empty()) {
