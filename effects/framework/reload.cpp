@@ -69,8 +69,10 @@ const VariableReadSink trialSink = {collectMissingVariable, false, &trialMesh, &
 
 // --- The parse check, in a copy of the process --------------------------------
 
-[[noreturn]] void reportScriptError(const char*, const char* text, int) {
-  Problem p = problemFromScriptError(reload.checking, text);
+// The editor's line and column of the failing statement, as the check gives them.
+[[noreturn]] void reportScriptError(const char*, const char*, int) {
+  const ScriptProblem& s = lastScriptProblem();
+  Problem p{reload.checking, s.place.line, s.place.column, s.message};
   platform::writeAll(reload.reportFd, p.file + "\n" + std::to_string(p.line) + "\n" + std::to_string(p.column) +
                                            "\n" + p.message);
   platform::endCopy(1);
@@ -149,20 +151,6 @@ bool failed(std::vector<Problem>& problems) {
 
 }  // namespace
 
-Problem problemFromScriptError(const std::string& file, const std::string& text) {
-  Problem p;
-  p.file = file;
-  int line = 0, column = 0;
-  // "col %d" and "col%d" both occur.
-  if (std::sscanf(text.c_str(), "Error on line %d, col%d", &line, &column) == 2) {
-    p.line = line + 1;
-    p.column = column > 0 ? column : 0;
-  }
-  size_t gap = text.rfind("\n\n");
-  p.message = gap == std::string::npos ? text : text.substr(gap + 2);
-  while (!p.message.empty() && (p.message.back() == '\n' || p.message.back() == ' ')) p.message.pop_back();
-  return p;
-}
 
 void startRecordingProduction() {
   reload.seen.clear();

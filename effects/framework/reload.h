@@ -38,7 +38,3 @@ bool finishReload(std::vector<Problem>& problems);
 // registering twice counts once.
 void resetOnReload(void (*reset)());
 
-// A script error as the script reports it ("Error on line L, col C:\n<chunk>
-// \n\n<message>") as a problem of file: the body's line L is the file's line
-// L + 1, after the header line.
-Problem problemFromScriptError(const std::string& file, const std::string& text);

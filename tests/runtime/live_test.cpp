@@ -117,8 +117,10 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   EXPECT_EQ(seen(), 2.0f);
   ASSERT_EQ(authoringSession.problems.size(), 1u);
   EXPECT_EQ(authoringSession.problems[0].file, "fx/a.txt");
-  EXPECT_GT(authoringSession.problems[0].line, 0);
-  EXPECT_EQ(problemText().rfind("fx/a.txt:", 0), 0u) << problemText();
+  // The editor's place of "tme" in the file: line 13 (the header is line 1), column 8.
+  EXPECT_EQ(authoringSession.problems[0].line, 13);
+  EXPECT_EQ(authoringSession.problems[0].column, 8);
+  EXPECT_EQ(problemText().rfind("fx/a.txt:13:8: error: ", 0), 0u) << problemText();
   EXPECT_NE(problemText().find(": error: "), std::string::npos);
   EXPECT_NE(stderrText.find("fx/a.txt:"), std::string::npos) << stderrText;
   frame();
