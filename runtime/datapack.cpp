@@ -16,6 +16,7 @@ namespace {
 struct DataPackState {
   std::vector<std::string> requestLog;
   std::vector<std::string> checkedPacks;  // device, inode, size and time of each pack checked
+  FileReadObserver observer = nullptr;
 };
 
 DataPackState dataPack;
@@ -247,18 +248,23 @@ void readPackRecordData(PackScanner& scanner, uint32_t length, DataBuffer& data)
 
 void skipPackRecordData(PackScanner& scanner, uint32_t length) { scanner.offset += length; }
 
-ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) {
-  logRequest(name);
+namespace {
+
+// found: a loose file or a pack record of the name exists.
+ReadSource readFromAnywhere(const std::string& name, DataBuffer& data, bool& found) {
   data.clear();
-  if (found) *found = false;
+  found = false;
   if (readWholeFile(name, data)) {
-    if (found) *found = true;
+    found = true;
     return readLooseFile;
   }
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
-    platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    bool reported = dataPack.observer && dataPack.observer(name, readNothing, false);
+    if (!reported) {
+      platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    }
     return readNothing;
   }
   reportPackStructureOnce(pack);
@@ -271,7 +277,7 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) 
     readPackRecordHeader(pack, header);
     if (header.name.find(name) != std::string::npos) {
       readPackRecordData(pack, header.length, data);
-      if (found) *found = true;
+      found = true;
       break;
     }
     if (cutName.empty() && start > 0 && nameCutShort(pack, start, header.name, name)) {
@@ -286,9 +292,23 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) 
     previousStart = start;
   }
   closePack(pack);
-  if (!cutName.empty() && !(found && *found)) std::fprintf(stderr, "%s: %s\n", packFileName, cutName.c_str());
+  if (!cutName.empty() && !found) std::fprintf(stderr, "%s: %s\n", packFileName, cutName.c_str());
   return readFromPack;
 }
+
+}  // namespace
+
+ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) {
+  logRequest(name);
+  bool exists = false;
+  ReadSource source = readFromAnywhere(name, data, exists);
+  if (found) *found = exists;
+  // A miss without a pack was told to the observer already.
+  if (dataPack.observer && source != readNothing) dataPack.observer(name, source, exists);
+  return source;
+}
+
+void setFileReadObserver(FileReadObserver observer) { dataPack.observer = observer; }
 
 const std::vector<std::string>& fileRequestLog() { return dataPack.requestLog; }
 

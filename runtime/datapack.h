@@ -30,6 +30,14 @@ std::string printableText(const std::string& bytes);
 // 4294967295 as "4,294,967,295": sizes in messages.
 std::string groupedDigits(uint64_t value);
 
+// While an observer is set, every request is also told to it: found is false
+// when no data came from anywhere (no loose file, no pack record). For a name
+// found nowhere, an observer that returns true reports it itself, and no
+// message box is shown. The authors' reload and check watch what a production
+// reads this way. Null ends it.
+using FileReadObserver = bool (*)(const std::string& name, ReadSource source, bool found);
+void setFileReadObserver(FileReadObserver observer);
+
 // Every name ever passed to readDataFile, in first-request order.
 const std::vector<std::string>& fileRequestLog();
 void clearFileRequestLog();

@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# The program and the asset generators only; the tests share this build directory.
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- quorin make_music make_glyphs make_mask
+# The program, the authors' tools and the asset generators; the tests share this build directory.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- quorin quorin-script datapack make_music make_glyphs make_mask
 # The soundtrack and the glyph meshes are made by the project's own generators, once.
 if [ ! -s production/duvova/meshes/font/porscha_126.lwo ]; then
   build/tools/make_glyphs production
