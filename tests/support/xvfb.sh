@@ -80,7 +80,15 @@ waitForExit() {
   fi
 }
 
-# On a failure: the whole screen as it is, for the log.
+# On a failure: the whole screen as it is, and every window with its name and
+# whether it is mapped, for the log.
 screenshotOnFailure() {
   import -window root "$1" 2> /dev/null && echo "screen at the failure: $1"
+  if command -v xwininfo > /dev/null; then
+    echo "--- windows at the failure"
+    xwininfo -root -children 2> /dev/null | grep -E '^ +0x'
+    for id in $(xwininfo -root -children 2> /dev/null | sed -n 's/^ *\(0x[0-9a-f]*\).*/\1/p'); do
+      echo "$id $(xwininfo -id "$id" 2> /dev/null | grep -E 'Map State|geometry' | tr -s ' ' | tr '\n' ' ')"
+    done
+  fi
 }
