@@ -39,7 +39,10 @@ unitsY() { echo $((($1 * 13 + 4) / 8)); }
 # Waits for a visible window of the name while the run lasts; prints its id.
 waitWindow() {
   waitPid=$demo waitForWindow "$1" || {
-    kill -0 "$demo" 2> /dev/null && printStacks "$demo" >&2
+    if kill -0 "$demo" 2> /dev/null; then
+      screenshotOnFailure "$work/no-window.png" >&2
+      printStacks "$demo" >&2
+    fi
     return 1
   }
 }
