@@ -381,7 +381,7 @@ TEST_F(PictureLoading, MessagesSayWhatIsWrongOnce) {
   const Case cases[] = {
       {"gone.png", "t", true, "gone.png: not found; texture \"t\" stays unknown\n"},
       {"gone.jpg", "t", true, "gone.jpg: not found; texture \"t\" stays unknown\n"},
-      {"gone.png", "t", false, "Error: Error: datafile gone.png not found.\n\n"},  // said once, by the data pack
+      {"gone.png", "t", false, "Error: datafile gone.png not found.\n"},  // said once, by the data pack
       {"empty.png", "e", true, "empty.png: is empty; texture \"e\" stays unknown\n"},
       {"empty.jpg", "e", false, "empty.jpg: is empty; texture \"e\" stays unknown\n"},
       {std::string("x\0.png", 6), std::string("\0n\"\n", 4), true,
