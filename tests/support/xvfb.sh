@@ -29,7 +29,10 @@ startXvfb() {
     exit 1
   fi
   export DISPLAY=":$(head -n 1 "$work/display")"
-  unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+  # X11 only: should the connection fail, SDL would otherwise go on with its
+  # off-screen driver, and the program would wait in a window nobody sees.
+  export SDL_VIDEODRIVER=x11
+  unset WAYLAND_DISPLAY
   export SDL_AUDIODRIVER=dummy
 }
 
