@@ -16,7 +16,10 @@ requireTools() {
 startXvfb() {
   local work=$1
   requireTools Xvfb xdotool import
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  # -noreset: by default the server starts over whenever its last client
+  # leaves, as between two runs of the program, and a program connecting just
+  # then loses its connection (SIGPIPE) or its windows.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
   xvfbPid=$!
   trap 'kill $xvfbPid 2> /dev/null; wait 2> /dev/null' EXIT
   for _ in $(seq 100); do
