@@ -9,6 +9,7 @@
 #include "render/gpu.h"
 #include "render/pictures.h"
 #include "runtime/text_files.h"
+#include "script/script.h"
 
 namespace {
 
@@ -36,25 +37,11 @@ std::string valueOf(const std::string& line, const char* key) {
   return value;
 }
 
-// Up to four numbers from the comma-separated pieces; the count read.
-int readNumbers(const std::string& value, float numbers[4]) {
-  int count = 0;
-  size_t start = 0;
-  while (count < 4 && start <= value.size()) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string::npos) comma = value.size();
-    std::string piece = value.substr(start, comma - start);
-    if (readDecimal(piece.c_str(), &numbers[count])) ++count;
-    start = comma + 1;
-  }
-  return count;
-}
-
 void setNumbers(const std::string& line, const char* key, float* field, int components) {
   std::string value = valueOf(line, key);
   if (value.empty()) return;
   float numbers[4];
-  int count = readNumbers(value, numbers);
+  int count = readCommaNumbers(value, numbers, 4);
   for (int k = 0; k < count && k < components; ++k) field[k] = numbers[k];
 }
 
@@ -63,7 +50,7 @@ void setRepeatMode(const std::string& line, const char* key, int32_t& field) {
   std::string value = valueOf(line, key);
   if (value.empty()) return;
   float numbers[4];
-  if (readNumbers(value, numbers) == 0) return;
+  if (readCommaNumbers(value, numbers, 4) == 0) return;
   double whole = std::trunc(static_cast<double>(numbers[0]));
   if (whole < INT32_MIN) whole = INT32_MIN;  // far out of range: no wrap mode either way
   if (whole > INT32_MAX) whole = INT32_MAX;

@@ -5,13 +5,8 @@
 #include "script/script.h"
 
 Placement readPlacement(const ScriptContext& script, const std::string& prefix, int index) {
-  // Four floats each, so a vec4 variable cannot write past a Vector3.
-  float pos[4] = {}, cen[4] = {}, rot[4] = {}, sca[4] = {};
-  getFloatsAt(script, prefix + "Pos", pos, index);
-  getFloatsAt(script, prefix + "Cen", cen, index);
-  getFloatsAt(script, prefix + "Rot", rot, index);
-  getFloatsAt(script, prefix + "Sca", sca, index);
-  return {{pos[0], pos[1], pos[2]}, {cen[0], cen[1], cen[2]}, {rot[0], rot[1], rot[2]}, {sca[0], sca[1], sca[2]}};
+  return {readVector3At(script, prefix + "Pos", index), readVector3At(script, prefix + "Cen", index),
+          readVector3At(script, prefix + "Rot", index), readVector3At(script, prefix + "Sca", index)};
 }
 
 void applyPlacement(const Placement& p, PlacementForm form) {

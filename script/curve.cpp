@@ -8,24 +8,9 @@
 
 namespace {
 
-// Up to six numbers of one line: fields between commas (runs of commas count
-// as one), each read as a decimal number; fields that are not are skipped.
-int lineNumbers(const std::string& line, float numbers[6]) {
-  int count = 0;
-  size_t begin = 0;
-  while (begin <= line.size() && count < 6) {
-    size_t end = line.find(',', begin);
-    if (end == std::string::npos) end = line.size();
-    std::string field = line.substr(begin, end - begin);
-    if (readDecimal(field.c_str(), &numbers[count])) ++count;
-    begin = end + 1;
-  }
-  return count;
-}
-
 void applyLine(const std::string& line, Curve& curve) {
   float n[6];
-  int count = lineNumbers(line, n);
+  int count = readCommaNumbers(line, n, 6);
   if (count == 1) {
     int form = truncToInt(n[0]);
     if (form == 1) {

@@ -5,13 +5,13 @@
 #include "script/internal.h"
 
 void skipPastSubscriptEnd(ScriptContext& ctx) {
-  int32_t size = static_cast<int32_t>(ctx.chunk.size());
-  while (ctx.position < size && ctx.chunk[ctx.position] != ']' && ctx.chunk[ctx.position] != ';') ++ctx.position;
-  if (charAt(ctx, ctx.position) == ']') ++ctx.position;
+  int32_t size = static_cast<int32_t>(ctx.parse->chunk.size());
+  while (ctx.parse->position < size && ctx.parse->chunk[ctx.parse->position] != ']' && ctx.parse->chunk[ctx.parse->position] != ';') ++ctx.parse->position;
+  if (charAt(ctx, ctx.parse->position) == ']') ++ctx.parse->position;
 }
 
 void readSubscript(ScriptContext& ctx, int32_t* constant, Variable** indexVar) {
-  ++ctx.position;  // the "["
+  ++ctx.parse->position;  // the "["
   Token token = readStatementToken(ctx);
   float number;
   if (readNumber(token.name, &number)) {
@@ -19,7 +19,7 @@ void readSubscript(ScriptContext& ctx, int32_t* constant, Variable** indexVar) {
   } else if (Variable* v = findVariable(ctx, token.name)) {
     *indexVar = v;
   } else {
-    parseError(ctx, ctx.position, "Invalid array subscript " + token.name + ".");
+    parseError(ctx, ctx.parse->position, "Invalid array subscript " + token.name + ".");
   }
   skipPastSubscriptEnd(ctx);
 }
@@ -27,9 +27,9 @@ void readSubscript(ScriptContext& ctx, int32_t* constant, Variable** indexVar) {
 namespace {
 
 std::unique_ptr<ScriptNode> parseNested(ScriptContext& ctx, int32_t depth, bool moreArguments) {
-  if (depth + 1 > maxNesting) parseError(ctx, ctx.position, "Brackets nested too deeply.");
+  if (depth + 1 > maxNesting) parseError(ctx, ctx.parse->position, "Brackets nested too deeply.");
   auto node = std::make_unique<ScriptNode>();
-  parseExpression(ctx, *node, depth + 1, ctx.position, moreArguments);
+  parseExpression(ctx, *node, depth + 1, ctx.parse->position, moreArguments);
   return node;
 }
 
@@ -37,7 +37,7 @@ std::unique_ptr<ScriptNode> parseNested(ScriptContext& ctx, int32_t depth, bool 
 // number of arguments; randf and randfs parse one and drop it.
 void parseCall(ScriptContext& ctx, ScriptNode& node, int32_t depth, const Token& name) {
   Token open = readExpressionToken(ctx);
-  if (open.bracket != 0) parseError(ctx, ctx.position, "No brace open found after function " + name.name + ".");
+  if (open.bracket != 0) parseError(ctx, ctx.parse->position, "No brace open found after function " + name.name + ".");
   const BuiltinInfo& info = builtinTable[name.builtin];
   ExprItem item;
   item.kind = itemCall;
@@ -63,10 +63,10 @@ void parseOperand(ScriptContext& ctx, ScriptNode& node, const Token& token) {
     return;
   }
   Variable* v = findVariable(ctx, token.name);
-  if (!v) variableNotFound(ctx, ctx.position, token.name);
+  if (!v) variableNotFound(ctx, ctx.parse->position, token.name);
   item.kind = itemVariable;
   item.variable = v;
-  if (charAt(ctx, ctx.position) == '[') readSubscript(ctx, &item.index, &item.indexVar);
+  if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, &item.index, &item.indexVar);
   node.items.push_back(std::move(item));
 }
 
@@ -82,8 +82,8 @@ void parseExpression(ScriptContext& ctx, ScriptNode& node, int32_t depth, int32_
       group.nodes.push_back(parseNested(ctx, depth, false));
       node.items.push_back(std::move(group));
     } else if (token.bracket == 1) {
-      if (depth == 0) parseError(ctx, ctx.position, "Unexpected brace close.");
-      if (moreArguments) parseError(ctx, ctx.position, "Wrong number of function parameters. Expected comma separator.");
+      if (depth == 0) parseError(ctx, ctx.parse->position, "Unexpected brace close.");
+      if (moreArguments) parseError(ctx, ctx.parse->position, "Wrong number of function parameters. Expected comma separator.");
       return;
     } else if (token.builtin >= 0) {
       parseCall(ctx, node, depth, token);
@@ -98,14 +98,14 @@ void parseExpression(ScriptContext& ctx, ScriptNode& node, int32_t depth, int32_
 
     // The end of this level must follow directly or after exactly one blank.
     skipOneBlank(ctx);
-    char c = charAt(ctx, ctx.position);
+    char c = charAt(ctx, ctx.parse->position);
     if (c == ';') {
       if (depth == 0) return;
       parseError(ctx, openPosition, "No brace close found for brace opened.");
     }
     if (c == ',') {
-      if (!moreArguments) parseError(ctx, ctx.position, "Unexpected comma separator. Too many function parameters?");
-      ++ctx.position;
+      if (!moreArguments) parseError(ctx, ctx.parse->position, "Unexpected comma separator. Too many function parameters?");
+      ++ctx.parse->position;
       return;
     }
   }

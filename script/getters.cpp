@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/fatal.h"
+#include "runtime/text_files.h"
 #include "script/internal.h"
 
 namespace {
@@ -116,4 +117,38 @@ bool getMesh(const ScriptContext& ctx, const std::string& name, Mesh** out, int 
   requireIndex(ctx, v, index, v.meshes.size());
   *out = v.meshes[static_cast<size_t>(index)].get();
   return true;
+}
+
+int32_t readInt(const ScriptContext& ctx, const std::string& name, int32_t preset) {
+  getInt(ctx, name, &preset);
+  return preset;
+}
+
+float readFloat(const ScriptContext& ctx, const std::string& name, float preset) {
+  float value[4] = {preset, 0.0f, 0.0f, 0.0f};
+  getFloats(ctx, name, value);
+  return value[0];
+}
+
+Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int index, const Vector3& preset) {
+  float value[4] = {preset.x, preset.y, preset.z, 0.0f};
+  getFloatsAt(ctx, name, value, index);
+  return {value[0], value[1], value[2]};
+}
+
+Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset) {
+  return readVector3At(ctx, name, 0, preset);
+}
+
+int readCommaNumbers(const std::string& text, float* numbers, int max) {
+  int count = 0;
+  size_t begin = 0;
+  while (count < max && begin <= text.size()) {
+    size_t end = text.find(',', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string field = text.substr(begin, end - begin);
+    if (readDecimal(field.c_str(), &numbers[count])) ++count;
+    begin = end + 1;
+  }
+  return count;
 }

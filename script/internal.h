@@ -3,9 +3,86 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "script/script.h"
+
+// The running value of an evaluation.
+struct ScriptValue {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 0.0f;
+  const Variable* source = nullptr;  // the variable of the latest variable item
+};
+
+enum ItemKind : int32_t { itemCall = 0, itemGroup = 1, itemVariable = 2, itemConstant = 3, itemOperator = 4 };
+enum ArithOp : int32_t { opAdd = 0, opSubtract = 1, opMultiply = 2, opDivide = 3 };
+enum NodeKind : int32_t { nodeStatement = -1, nodeIf = 0, nodeWhile = 1 };
+enum CompareOp : int32_t { cmpEqual = 0, cmpLess = 1, cmpLessEqual = 2, cmpGreater = 3, cmpGreaterEqual = 4, cmpNotEqual = 5 };
+
+enum BuiltinId : int32_t {
+  builtinSin, builtinCos, builtinSqrt, builtinPow, builtinAtan, builtinMod,
+  builtinVec2, builtinVec3, builtinVec4, builtinCurvePos, builtinCurveTan, builtinUnit,
+  builtinDot, builtinCross, builtinRotate, builtinSmooth, builtinLinearPulse, builtinSmoothPulse,
+  builtinLinearOn, builtinLinearOff, builtinSmoothOn, builtinSmoothOff, builtinSrand, builtinRandf,
+  builtinRandfs,
+  builtinCount
+};
+
+// A built-in updates the running value from its argument values and the
+// pending operator.
+using BuiltinHandler = void (*)(ScriptValue& result, const ScriptValue* args, int32_t op);
+
+struct ScriptNode;
+
+// One item of an expression's flat list.
+struct ExprItem {
+  int32_t kind = itemConstant;
+  int32_t op = opAdd;            // operator
+  float constant = 0.0f;         // constant
+  int32_t builtin = -1;          // call
+  BuiltinHandler handler = nullptr;
+  Variable* variable = nullptr;  // variable reference
+  int32_t index = 0;             // its constant subscript
+  Variable* indexVar = nullptr;  // its subscript variable
+  std::vector<std::unique_ptr<ScriptNode>> nodes;  // call arguments, or the group's expression
+};
+
+// A statement, a condition header with its sub-section, or an expression.
+struct ScriptNode {
+  int32_t targetType = -1;
+  Variable* target = nullptr;
+  int32_t targetIndex = 0;
+  Variable* targetIndexVar = nullptr;
+  std::vector<ExprItem> items;
+  std::vector<std::unique_ptr<ScriptNode>> children;
+  ScriptNode* parent = nullptr;
+  int32_t kind = nodeStatement;
+  int32_t compare = cmpEqual;
+  int32_t leftIndex = 0;
+  Variable* leftIndexVar = nullptr;
+  Variable* left = nullptr;
+  Variable* right = nullptr;
+  int32_t rightIndex = 0;
+  Variable* rightIndexVar = nullptr;
+  std::unique_ptr<Variable> leftConstant;  // a number operand, outside the table
+  std::unique_ptr<Variable> rightConstant;
+};
+
+// The parser's place: the cleaned chunk, the next unread character and
+// whether the statement's value part is still to be read.
+struct ParseCursor {
+  std::string chunk;
+  int32_t position = 0;
+  int32_t assignPending = 0;
+  Variable* pendingIndexVar = nullptr;  // the assignment target's subscript variable
+};
+
+// The value of a node's expression, shaped by the target's type.
+ScriptValue evaluate(const ScriptNode& node, const Variable* target);
 
 // The x86 conversion: toward zero, and the lowest value for NaN and for
 // values out of range (where a plain cast is undefined).

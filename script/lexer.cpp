@@ -36,10 +36,10 @@ int32_t typeCode(const std::string& name) {
 // character that is not a delimiter. Stops on the delimiter without taking it.
 template <bool (*isDelimiter)(char)>
 void readRun(ScriptContext& ctx, Token& token) {
-  int32_t size = static_cast<int32_t>(ctx.chunk.size());
-  int32_t p = ctx.position;
+  int32_t size = static_cast<int32_t>(ctx.parse->chunk.size());
+  int32_t p = ctx.parse->position;
   while (p < size) {
-    char c = ctx.chunk[p];
+    char c = ctx.parse->chunk[p];
     if (isIdentifierChar(c)) {
       token.name.push_back(c);
     } else if (!token.name.empty() || isDelimiter(c)) {
@@ -47,7 +47,7 @@ void readRun(ScriptContext& ctx, Token& token) {
     }
     ++p;
   }
-  ctx.position = p;
+  ctx.parse->position = p;
   token.atEnd = token.name.empty() && p >= size;
 }
 
@@ -64,14 +64,14 @@ bool isIdentifierChar(char c) {
 }
 
 char charAt(const ScriptContext& ctx, int32_t position) {
-  if (position < 0 || position >= static_cast<int32_t>(ctx.chunk.size())) return 0;
-  return ctx.chunk[position];
+  if (position < 0 || position >= static_cast<int32_t>(ctx.parse->chunk.size())) return 0;
+  return ctx.parse->chunk[position];
 }
 
-bool atChunkEnd(const ScriptContext& ctx) { return ctx.position >= static_cast<int32_t>(ctx.chunk.size()); }
+bool atChunkEnd(const ScriptContext& ctx) { return ctx.parse->position >= static_cast<int32_t>(ctx.parse->chunk.size()); }
 
 void skipOneBlank(ScriptContext& ctx) {
-  if (charAt(ctx, ctx.position) == ' ') ++ctx.position;
+  if (charAt(ctx, ctx.parse->position) == ' ') ++ctx.parse->position;
 }
 
 bool readNumber(const std::string& run, float* value) { return !run.empty() && readDecimal(run.c_str(), value); }
@@ -95,7 +95,7 @@ Token readStatementToken(ScriptContext& ctx) {
   } else if (token.name == "while") {
     token.keyword = 1;
   } else if (token.name.empty()) {
-    char c = charAt(ctx, ctx.position);
+    char c = charAt(ctx, ctx.parse->position);
     if (c == '{') token.keyword = 2;
     if (c == '}') token.keyword = 3;
   }
@@ -111,7 +111,7 @@ Token readExpressionToken(ScriptContext& ctx) {
     token.builtin = builtinCode(token.name);
     return token;
   }
-  switch (charAt(ctx, ctx.position)) {
+  switch (charAt(ctx, ctx.parse->position)) {
     case '(': token.bracket = 0; break;
     case ')': token.bracket = 1; break;
     case '"': token.bracket = 2; break;
@@ -121,7 +121,7 @@ Token readExpressionToken(ScriptContext& ctx) {
     case '/': token.op = opDivide; break;
     default: return token;
   }
-  ++ctx.position;
+  ++ctx.parse->position;
   return token;
 }
 
@@ -129,11 +129,11 @@ Token readExpressionToken(ScriptContext& ctx) {
 // or the end of the chunk (not taken). No escapes.
 std::string readStringLiteral(ScriptContext& ctx) {
   std::string text;
-  int32_t size = static_cast<int32_t>(ctx.chunk.size());
-  while (ctx.position < size) {
-    char c = ctx.chunk[ctx.position];
+  int32_t size = static_cast<int32_t>(ctx.parse->chunk.size());
+  while (ctx.parse->position < size) {
+    char c = ctx.parse->chunk[ctx.parse->position];
     if (c == ';') break;
-    ++ctx.position;
+    ++ctx.parse->position;
     if (c == '"') break;
     text.push_back(c);
   }
@@ -156,10 +156,10 @@ std::vector<std::string_view> cutChunks(std::string_view body) {
   return chunks;
 }
 
-// Copies the chunk without its "//" comments into ctx.chunk, counting lines.
+// Copies the chunk without its "//" comments into ctx.parse->chunk, counting lines.
 // Quotes do not protect "//". True when something other than white space is left.
 bool cleanChunk(ScriptContext& ctx, std::string_view chunk) {
-  ctx.chunk.clear();
+  ctx.parse->chunk.clear();
   bool inComment = false;
   bool blank = true;
   for (size_t i = 0; i < chunk.size(); ++i) {
@@ -173,7 +173,7 @@ bool cleanChunk(ScriptContext& ctx, std::string_view chunk) {
       inComment = true;
       continue;
     }
-    ctx.chunk.push_back(c);
+    ctx.parse->chunk.push_back(c);
     if (!isWhiteSpace(c)) blank = false;
   }
   return !blank;
@@ -185,16 +185,16 @@ void parseScriptBody(ScriptContext& ctx, std::string_view body) {
 
 void parseError(const ScriptContext& ctx, int32_t column, const std::string& message) {
   std::string text = formatPrefix("Error on line %d, col %d:\n", ctx.lineNumber, column);
-  text += ctx.chunk + "\n\n" + message;
+  text += ctx.parse->chunk + "\n\n" + message;
   fatalError("ERROR", text, -1);
 }
 
 void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name) {
   std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.lineNumber, column);
-  text += ctx.chunk + "\n\nVariable named " + name + " not found.";
+  text += ctx.parse->chunk + "\n\nVariable named " + name + " not found.";
   fatalError("ERROR", text, -1);
 }
 
 void unexpectedEnd(const ScriptContext& ctx) {
-  parseError(ctx, ctx.position, "Unexpected end of statement. Missing ; before { or }?");
+  parseError(ctx, ctx.parse->position, "Unexpected end of statement. Missing ; before { or }?");
 }

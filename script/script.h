@@ -44,7 +44,6 @@ struct Variable {
   int32_t stride = 1;        // words from one element to the next
   int32_t count = 1;         // elements; for a curve, its list size once referenced
   int32_t selectedIndex = 0; // the curve a reference selected; parser scratch
-  Variable* pendingIndexVar = nullptr;  // parser scratch: the target's subscript variable
   bool isAlias = false;
 
   std::vector<int32_t> intStorage;
@@ -57,77 +56,20 @@ struct Variable {
   std::vector<std::shared_ptr<Material>> materials;
 };
 
-// The running value of an evaluation.
-struct ScriptValue {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  float w = 0.0f;
-  const Variable* source = nullptr;  // the variable of the latest variable item
-};
-
-enum ItemKind : int32_t { itemCall = 0, itemGroup = 1, itemVariable = 2, itemConstant = 3, itemOperator = 4 };
-enum ArithOp : int32_t { opAdd = 0, opSubtract = 1, opMultiply = 2, opDivide = 3 };
-enum NodeKind : int32_t { nodeStatement = -1, nodeIf = 0, nodeWhile = 1 };
-enum CompareOp : int32_t { cmpEqual = 0, cmpLess = 1, cmpLessEqual = 2, cmpGreater = 3, cmpGreaterEqual = 4, cmpNotEqual = 5 };
-
-enum BuiltinId : int32_t {
-  builtinSin, builtinCos, builtinSqrt, builtinPow, builtinAtan, builtinMod,
-  builtinVec2, builtinVec3, builtinVec4, builtinCurvePos, builtinCurveTan, builtinUnit,
-  builtinDot, builtinCross, builtinRotate, builtinSmooth, builtinLinearPulse, builtinSmoothPulse,
-  builtinLinearOn, builtinLinearOff, builtinSmoothOn, builtinSmoothOff, builtinSrand, builtinRandf,
-  builtinRandfs,
-  builtinCount
-};
-
-// A built-in updates the running value from its argument values and the
-// pending operator.
-using BuiltinHandler = void (*)(ScriptValue& result, const ScriptValue* args, int32_t op);
-
-struct ScriptNode;
-
-// One item of an expression's flat list.
-struct ExprItem {
-  int32_t kind = itemConstant;
-  int32_t op = opAdd;            // operator
-  float constant = 0.0f;         // constant
-  int32_t builtin = -1;          // call
-  BuiltinHandler handler = nullptr;
-  Variable* variable = nullptr;  // variable reference
-  int32_t index = 0;             // its constant subscript
-  Variable* indexVar = nullptr;  // its subscript variable
-  std::vector<std::unique_ptr<ScriptNode>> nodes;  // call arguments, or the group's expression
-};
-
-// A statement, a condition header with its sub-section, or an expression.
-struct ScriptNode {
-  int32_t targetType = -1;
-  Variable* target = nullptr;
-  int32_t targetIndex = 0;
-  Variable* targetIndexVar = nullptr;
-  std::vector<ExprItem> items;
-  std::vector<std::unique_ptr<ScriptNode>> children;
-  ScriptNode* parent = nullptr;
-  int32_t kind = nodeStatement;
-  int32_t compare = cmpEqual;
-  int32_t leftIndex = 0;
-  Variable* leftIndexVar = nullptr;
-  Variable* left = nullptr;
-  Variable* right = nullptr;
-  int32_t rightIndex = 0;
-  Variable* rightIndexVar = nullptr;
-  std::unique_ptr<Variable> leftConstant;  // a number operand, outside the table
-  std::unique_ptr<Variable> rightConstant;
-};
+struct ScriptNode;   // the parsed statements (script/internal.h)
+struct ParseCursor;  // the parser's place in the chunk being read (script/internal.h)
 
 // The script state of one effect instance.
 struct ScriptContext {
+  ScriptContext();
+  ~ScriptContext();
+  ScriptContext(ScriptContext&&) noexcept;  // the tree and variables live on the heap, so moving keeps them valid
+  ScriptContext& operator=(ScriptContext&&) noexcept;
+
   std::unordered_map<std::string, Variable*> variables;  // the table
-  std::unique_ptr<ScriptNode> rootBlock = std::make_unique<ScriptNode>();
+  std::unique_ptr<ScriptNode> rootBlock;
+  ScriptNode* currentBlock = nullptr;  // the sub-section statements are parsed into
   int32_t lineNumber = 1;
-  int32_t position = 0;  // next unread character of the cleaned chunk
-  int32_t assignPending = 0;
-  ScriptNode* currentBlock = rootBlock.get();
   std::string effectName;  // the description file, named by run-time errors
 
   // Every variable ever declared, in declaration order. One that a component
@@ -135,10 +77,10 @@ struct ScriptContext {
   std::vector<std::unique_ptr<Variable>> declared;
   // The timeline entry's input names, which the texture literals "in0".."in5" stand for.
   std::vector<std::string> inputNames;
-  std::string chunk;  // the cleaned chunk being parsed
   // While-loop iterations allowed per runBlock call; 0 is no limit (the
   // engine's behaviour: a loop that never ends hangs). Fuzzing sets one.
   int64_t whileIterationLimit = 0;
+  std::unique_ptr<ParseCursor> parse;
 };
 
 // --- Loading ----------------------------------------------------------------
@@ -166,8 +108,6 @@ void runBlock(ScriptContext& ctx, ScriptNode* block = nullptr);
 // One rendered frame: "time" and "timeStep" set, "frame" increased by 1, the
 // root run.
 void runScriptFrame(ScriptContext& ctx, float time, float timeStep);
-// The value of a node's expression, shaped by the target's type.
-ScriptValue evaluate(const ScriptNode& node, const Variable* target);
 
 // --- Variables ----------------------------------------------------------------
 
@@ -213,6 +153,21 @@ bool getText(const ScriptContext& ctx, const std::string& name, char* out, size_
 bool getCurve(const ScriptContext& ctx, const std::string& name, const Curve** out, int index);
 bool getMaterial(const ScriptContext& ctx, const std::string& name, Material** out, int index);
 bool getMesh(const ScriptContext& ctx, const std::string& name, Mesh** out, int index);
+
+// Value readers over the getters, for the common shapes. Each reads into a
+// buffer of four floats, so a variable of any vector width fits; a variable of
+// another type leaves the preset. A missing variable ends the program as above.
+int32_t readInt(const ScriptContext& ctx, const std::string& name, int32_t preset = 0);
+// The first float of a float, vec2, vec3 or vec4 variable.
+float readFloat(const ScriptContext& ctx, const std::string& name, float preset = 0.0f);
+// x, y and z; components the variable lacks keep the preset's.
+Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset = {});
+Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int index, const Vector3& preset = {});
+
+// The numbers of a comma list ("1, 2.5,x,3"): fields between commas read as
+// decimals, fields that are not numbers skipped, at most max of them. The
+// count read. Material and curve files use it.
+int readCommaNumbers(const std::string& text, float* numbers, int max);
 
 // --- Resource loaders ------------------------------------------------------------
 // Mesh, material and texture statements load through these; the resource

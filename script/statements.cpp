@@ -12,11 +12,11 @@ namespace {
 // lost its ";" to a "{", "}" or byte 255.
 bool advanceToAssign(ScriptContext& ctx) {
   for (;;) {
-    char c = charAt(ctx, ctx.position);
+    char c = charAt(ctx, ctx.parse->position);
     if (c == '=') return true;
     if (c == ';') return false;
     if (atChunkEnd(ctx)) unexpectedEnd(ctx);
-    ++ctx.position;
+    ++ctx.parse->position;
   }
 }
 
@@ -46,11 +46,11 @@ void reportMissingLoader(const ScriptContext& ctx, const char* what, const std::
 Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   Token name = readStatementToken(ctx);
   if (name.type >= 0 || name.builtin >= 0) {
-    parseError(ctx, ctx.position, "Variable name expected after type name " + type.name + ".");
+    parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".");
   }
   int32_t size = 1;
-  if (charAt(ctx, ctx.position) == '[') {
-    ++ctx.position;
+  if (charAt(ctx, ctx.parse->position) == '[') {
+    ++ctx.parse->position;
     Token sizeToken = readStatementToken(ctx);
     float number;
     if (readNumber(sizeToken.name, &number)) {
@@ -58,20 +58,21 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
     } else if (Variable* v = findVariable(ctx, sizeToken.name)) {
       size = v->type == varInt ? v->ints[0] : v->type == varFloat ? truncToInt(v->floats[0]) : 1;
     } else {
-      parseError(ctx, ctx.position, "Invalid array subscript " + sizeToken.name + ".");
+      parseError(ctx, ctx.parse->position, "Invalid array subscript " + sizeToken.name + ".");
     }
     skipPastSubscriptEnd(ctx);
     if (size < 1 || size > maxArraySize) {
-      parseError(ctx, ctx.position,
+      parseError(ctx, ctx.parse->position,
                  "Array size " + std::to_string(size) + " out of range 1 to " + std::to_string(maxArraySize) + ".");
     }
   }
   Variable* v = declareVariable(ctx, name.name, type.type, size);
-  if (!v) parseError(ctx, ctx.position, "Param " + name.name + " redefinition.");
+  if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.");
   if (!advanceToAssign(ctx)) return nullptr;
   v->selectedIndex = 0;
-  ++ctx.position;
-  ctx.assignPending = 1;
+  ctx.parse->pendingIndexVar = nullptr;
+  ++ctx.parse->position;
+  ctx.parse->assignPending = 1;
   return v;
 }
 
@@ -79,14 +80,14 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
 Variable* parseAssignment(ScriptContext& ctx, const Token& name) {
   int32_t constant = 0;
   Variable* indexVar = nullptr;
-  if (charAt(ctx, ctx.position) == '[') readSubscript(ctx, &constant, &indexVar);
+  if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, &constant, &indexVar);
   if (!advanceToAssign(ctx)) return nullptr;
   Variable* v = findVariable(ctx, name.name);
-  if (!v) parseError(ctx, ctx.position, "Undefined parameter " + name.name + ".");
+  if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".");
   v->selectedIndex = constant;
-  v->pendingIndexVar = indexVar;
-  ++ctx.position;
-  ctx.assignPending = 1;
+  ctx.parse->pendingIndexVar = indexVar;
+  ++ctx.parse->position;
+  ctx.parse->assignPending = 1;
   return v;
 }
 
@@ -106,17 +107,17 @@ void parseOperand(ScriptContext& ctx, Variable** operand, std::unique_ptr<Variab
     return;
   }
   *operand = findVariable(ctx, token.name);
-  if (!*operand) variableNotFound(ctx, ctx.position, token.name);
-  if (charAt(ctx, ctx.position) == '[') readSubscript(ctx, index, indexVar);
+  if (!*operand) variableNotFound(ctx, ctx.parse->position, token.name);
+  if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, index, indexVar);
 }
 
 void skipBlanks(ScriptContext& ctx) {
-  while (charAt(ctx, ctx.position) == ' ') ++ctx.position;
+  while (charAt(ctx, ctx.parse->position) == ' ') ++ctx.parse->position;
 }
 
 int32_t readCompare(ScriptContext& ctx, const std::string& keyword) {
-  char a = charAt(ctx, ctx.position);
-  char b = charAt(ctx, ctx.position + 1);
+  char a = charAt(ctx, ctx.parse->position);
+  char b = charAt(ctx, ctx.parse->position + 1);
   int32_t code = -1;
   int32_t length = 2;
   if (a == '=' && b == '=') code = cmpEqual;
@@ -125,8 +126,8 @@ int32_t readCompare(ScriptContext& ctx, const std::string& keyword) {
   else if (a == '!' && b == '=') code = cmpNotEqual;
   else if (a == '<') code = cmpLess, length = 1;
   else if (a == '>') code = cmpGreater, length = 1;
-  if (code < 0) parseError(ctx, ctx.position, "Invalid condition compare type in " + keyword + ".");
-  ctx.position += length;
+  if (code < 0) parseError(ctx, ctx.parse->position, "Invalid condition compare type in " + keyword + ".");
+  ctx.parse->position += length;
   return code;
 }
 
@@ -134,7 +135,7 @@ int32_t readCompare(ScriptContext& ctx, const std::string& keyword) {
 // The rest of the chunk is not examined; the sub-section runs to the next "}" chunk.
 void parseCondition(ScriptContext& ctx, const Token& keyword) {
   Token open = readExpressionToken(ctx);
-  if (open.bracket != 0) parseError(ctx, ctx.position, "Expected opening brace after condition " + keyword.name + ".");
+  if (open.bracket != 0) parseError(ctx, ctx.parse->position, "Expected opening brace after condition " + keyword.name + ".");
   auto node = std::make_unique<ScriptNode>();
   node->kind = keyword.keyword;
   parseOperand(ctx, &node->left, &node->leftConstant, &node->leftIndex, &node->leftIndexVar);
@@ -143,8 +144,8 @@ void parseCondition(ScriptContext& ctx, const Token& keyword) {
   skipBlanks(ctx);
   parseOperand(ctx, &node->right, &node->rightConstant, &node->rightIndex, &node->rightIndexVar);
   Token close = readExpressionToken(ctx);
-  if (close.bracket != 1) parseError(ctx, ctx.position, "Expected brace close after condition " + keyword.name + ".");
-  if (nestingDepth(ctx.currentBlock) + 1 > maxNesting) parseError(ctx, ctx.position, "Sub-sections nested too deeply.");
+  if (close.bracket != 1) parseError(ctx, ctx.parse->position, "Expected brace close after condition " + keyword.name + ".");
+  if (nestingDepth(ctx.currentBlock) + 1 > maxNesting) parseError(ctx, ctx.parse->position, "Sub-sections nested too deeply.");
   node->parent = ctx.currentBlock;
   ScriptNode* raw = node.get();
   ctx.currentBlock->children.push_back(std::move(node));
@@ -157,7 +158,7 @@ template <class Literal, class Other>
 void readValueList(ScriptContext& ctx, Literal literal, Other other) {
   for (;;) {
     skipOneBlank(ctx);
-    if (charAt(ctx, ctx.position) == ';') return;
+    if (charAt(ctx, ctx.parse->position) == ';') return;
     if (atChunkEnd(ctx)) unexpectedEnd(ctx);
     Token token = readExpressionToken(ctx);
     if (token.bracket == 2) {
@@ -246,9 +247,9 @@ void finishTextureCall(ScriptContext& ctx, Variable& target, TextureList& list) 
 void parseTextureList(ScriptContext& ctx, Variable& target) {
   TextureList list;
   auto afterToken = [&](const Token& token) {
-    if (charAt(ctx, ctx.position) == ',') {
+    if (charAt(ctx, ctx.parse->position) == ',') {
       ++list.n;
-      ++ctx.position;
+      ++ctx.parse->position;
     }
     if (token.name == "textureLoad") {
       list.mode = TextureList::load;
@@ -296,7 +297,7 @@ void parseValue(ScriptContext& ctx, Variable* target, int32_t type) {
     node->target = target;
     if (target) {
       node->targetIndex = target->selectedIndex;
-      node->targetIndexVar = target->pendingIndexVar;
+      node->targetIndexVar = ctx.parse->pendingIndexVar;
     }
     parseExpression(ctx, *node, 0, 0, false);
     ctx.currentBlock->children.push_back(std::move(node));
@@ -313,24 +314,24 @@ void parseValue(ScriptContext& ctx, Variable* target, int32_t type) {
 // statement -> declaration | assignment | bare call | condition | "}" | anything else (ignored)
 void parseChunk(ScriptContext& ctx, std::string_view chunk) {
   if (!cleanChunk(ctx, chunk)) return;
-  ctx.position = 0;
-  ctx.assignPending = 0;
+  ctx.parse->position = 0;
+  ctx.parse->assignPending = 0;
   Token first = readStatementToken(ctx);
   Variable* target = nullptr;
   if (first.type >= 0) {
     target = parseDeclaration(ctx, first);
   } else if (first.builtin >= 0) {
-    ctx.position = 0;  // the whole chunk is the call's expression
-    ctx.assignPending = 1;
+    ctx.parse->position = 0;  // the whole chunk is the call's expression
+    ctx.parse->assignPending = 1;
   } else if (first.keyword == -1) {
     target = parseAssignment(ctx, first);
   } else if (first.keyword == 3) {
-    if (!ctx.currentBlock->parent) parseError(ctx, ctx.position, "Unexpected sub-section ending.");
+    if (!ctx.currentBlock->parent) parseError(ctx, ctx.parse->position, "Unexpected sub-section ending.");
     ctx.currentBlock = ctx.currentBlock->parent;
   } else if (first.keyword == 2) {
-    parseError(ctx, ctx.position, "Unexpected sub-section opening.");
+    parseError(ctx, ctx.parse->position, "Unexpected sub-section opening.");
   } else {
     parseCondition(ctx, first);
   }
-  if (ctx.assignPending) parseValue(ctx, target, target ? target->type : -1);
+  if (ctx.parse->assignPending) parseValue(ctx, target, target ? target->type : -1);
 }

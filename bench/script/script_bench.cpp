@@ -8,7 +8,7 @@
 
 #include "runtime/text_files.h"
 #include "script/curve.h"
-#include "script/script.h"
+#include "script/internal.h"  // counts the parsed statements and items
 
 namespace {
 

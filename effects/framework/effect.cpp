@@ -1,6 +1,7 @@
 #include "effects/framework/effect.h"
 
 #include "effects/framework/effect_timing.h"
+#include "effects/shared/script_run.h"
 #include "platform/process.h"
 #include "render/targets.h"
 
@@ -16,17 +17,8 @@ void Effect::render(float, float) {}
 
 void Effect::setup() {}
 
-float readFloat(const ScriptContext& script, const char* name, float preset) {
-  float value[4] = {preset, 0.0f, 0.0f, 0.0f};
-  getFloats(script, name, value);
-  return value[0];
-}
-
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
-  {
-    ScriptRunTimer timer;
-    runScriptFrame(effect.script, time, timeStep);
-  }
+  if (effect.scriptRun == ScriptRun::byProtocol) runEffectScript(effect, time, timeStep);
   effect.render(time, timeStep);
   std::string out;
   getText(effect.script, "textureOut", &out, 0);

@@ -3,11 +3,18 @@
 
 #include "script/script.h"
 
+// Who runs an instance's script on a rendered frame.
+enum class ScriptRun {
+  byProtocol,  // renderEffectFrame runs it once before render
+  byClass,     // render runs it itself (runEffectScript), as often as it needs
+};
+
 class Effect {
  public:
-  // Draws one frame at the global demo time. The frame's script run before it
-  // and the copy into "textureOut" after it are done by the caller, the same
-  // way for every class (renderEffectFrame).
+  // Draws one frame at the global demo time. Around it the caller does the
+  // same for every class (renderEffectFrame): the frame's script run before
+  // it, unless the class runs the script itself, and the copy into
+  // "textureOut" after it.
   virtual void render(float time, float timeStep);
   // Once, after the script is parsed and before it first runs.
   virtual void setup();
@@ -16,15 +23,10 @@ class Effect {
   ScriptContext script;
   float start = -1000.0f;
   float length = 0.0f;
-  std::string code;  // the description's "code", for reports
+  ScriptRun scriptRun = ScriptRun::byProtocol;  // set by the factory from its table
+  std::string code;                              // the description's "code", for reports
 };
 
-// The first float of a float, vec2, vec3 or vec4 variable (the getter writes
-// as many as the type has, so never straight into one float); a variable of
-// another type leaves preset.
-float readFloat(const ScriptContext& script, const char* name, float preset = 0.0f);
-
-// The render protocol: "time", "timeStep" and "frame" set and the script run,
-// render, then the frame copied into the target named by "textureOut" (none
-// when it is empty).
+// The render protocol: the script run (byProtocol classes), render, then the
+// frame copied into the target named by "textureOut" (none when it is empty).
 void renderEffectFrame(Effect& effect, float time, float timeStep);

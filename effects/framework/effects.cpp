@@ -6,7 +6,10 @@
 
 #include "effects/basicmesh.h"
 #include "effects/framework/effect_timing.h"
+#include "effects/projectioner.h"
+#include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
@@ -28,6 +31,7 @@ std::unique_ptr<Effect> make() {
 struct FactoryEntry {
   const char* code;
   EffectFactory create;  // null: the class is not written yet, so no instance
+  ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
 };
 
 // Compared exactly, in this order.
@@ -36,12 +40,12 @@ const FactoryEntry factoryTable[] = {
     {"meshi", nullptr},
     {"twist", nullptr},
     {"curvex", nullptr},
-    {"sorver", nullptr},
-    {"sorverBreak", nullptr},
+    {"sorver", make<SorverEffect>},
+    {"sorverBreak", make<SorverEffect>},
     {"cubetube", nullptr},
-    {"motion", nullptr},
+    {"motion", nullptr, ScriptRun::byClass},
     {"springy", nullptr},
-    {"text", nullptr},
+    {"text", make<TextEffect>},
     {"springer", nullptr},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", nullptr},
@@ -49,7 +53,7 @@ const FactoryEntry factoryTable[] = {
     {"bumpheight", nullptr},
     {"box", nullptr},
     {"breaker", nullptr},
-    {"projectioner", nullptr},
+    {"projectioner", make<ProjectionerEffect>},
 };
 
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
@@ -75,7 +79,11 @@ void makeSectionTargets(const TimelineSection& section) {
 
 std::unique_ptr<Effect> createEffect(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
-    if (code == entry.code) return entry.create ? entry.create() : nullptr;
+    if (code != entry.code) continue;
+    if (!entry.create) return nullptr;
+    std::unique_ptr<Effect> effect = entry.create();
+    effect->scriptRun = entry.scriptRun;
+    return effect;
   }
   return nullptr;
 }

@@ -1,0 +1,40 @@
+#include "effects/shared/picture_pass.h"
+
+#include "render/gpu.h"
+#include "render/targets.h"
+
+void drawViewportQuad(QuadTexCoords texCoords) {
+  const float upright[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const float flipped[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const float(*uv)[2] = texCoords == QuadTexCoords::upright ? upright : flipped;
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    glTexCoord2f(uv[i][0], uv[i][1]);
+    glVertex2f(corners[i][0], corners[i][1]);
+  }
+  glEnd();
+}
+
+void beginOffscreenPass(const RenderTarget& target) {
+  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+  glPushAttrib(GL_VIEWPORT_BIT);
+  glViewport(0, 0, target.width, target.height);
+}
+
+void endOffscreenPass() {
+  glPopAttrib();
+  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+bool isFramePicture(const std::string& name) { return name.empty() || name == "screen"; }
+
+std::string bindSourcePicture(const std::string& name, GLint frameWrap, GLint namedWrap) {
+  if (!isFramePicture(name)) {
+    setTextureParameters(name, namedWrap, GL_LINEAR);
+    return name;
+  }
+  copyToTexture("screen", 0, 0);
+  setTextureParameters("screen", frameWrap, GL_LINEAR);
+  return "screen";
+}

@@ -1,0 +1,150 @@
+#include "effects/text.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "effects/framework/effects.h"
+#include "effects/shared/light_pass.h"
+#include "effects/shared/mesh_draw.h"
+#include "render/camera.h"
+#include "render/gpu.h"
+#include "render/material.h"
+#include "render/placement.h"
+#include "script/curve.h"
+#include "script/scalar.h"
+
+namespace {
+
+constexpr float degreesPerRadian = 57.29578f;
+
+const Curve* readCurve(const ScriptContext& script, const char* name, int index) {
+  const Curve* curve = nullptr;
+  getCurve(script, name, &curve, index);
+  return curve;
+}
+
+TextLayout readLayout(const ScriptContext& script, char* text) {
+  TextLayout layout;
+  layout.offsetCount = std::clamp(readInt(script, "numTextOfs"), 0, maxTextOffsets);
+  layout.turnWithHeading = readInt(script, "textRotateZ") != 0;
+  layout.turnWithClimb = readInt(script, "textRotateY") != 0;
+  getText(script, "text", text, textBufferSize, 0);
+  layout.pathScale = readVector3(script, "textMoveScale");
+  layout.path = readCurve(script, "textMove", 0);
+  layout.time = readFloat(script, "textTime");
+  layout.spacing = readFloat(script, "textSpacing");
+  for (int j = 0; j < layout.offsetCount; ++j) {
+    TextOffsetTerm& term = layout.offsets[j];
+    const char* names[3] = {"textOfsX", "textOfsY", "textOfsZ"};
+    for (int axis = 0; axis < 3; ++axis) term.curves[axis] = readCurve(script, names[axis], j);
+    term.amplitude = readVector3At(script, "textOfsMul", j).x;
+    term.frequency = readVector3At(script, "textOfsFreq", j).x;
+    term.phase = readVector3At(script, "textOfsPhase", j).x;
+  }
+  return layout;
+}
+
+// The y of a curve at normalised parameter h; 0 for a curve it cannot evaluate.
+float curveY(const Curve* curve, float h) {
+  if (!curve) return 0.0f;
+  Vector3 p;
+  evaluateNormalised(*curve, h, p);
+  return p.y;
+}
+
+// translate(p) translate(centre) rotate(r) translate(offset) translate(-centre) scale
+void placeGlyph(const LetterPlace& place, const Placement& mesh) {
+  glTranslatef(place.position.x, place.position.y, place.position.z);
+  glTranslatef(mesh.centre.x, mesh.centre.y, mesh.centre.z);
+  glRotatef(place.rotation.x, 1.0f, 0.0f, 0.0f);
+  glRotatef(place.rotation.y, 0.0f, 1.0f, 0.0f);
+  glRotatef(place.rotation.z, 0.0f, 0.0f, 1.0f);
+  glTranslatef(place.offset.x, place.offset.y, place.offset.z);
+  glTranslatef(-mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
+  glScalef(mesh.scale.x, mesh.scale.y, mesh.scale.z);
+}
+
+}  // namespace
+
+LetterPlace placeLetter(const TextLayout& layout, int k, const Vector3& meshPos, const Vector3& meshRot) {
+  LetterPlace place;
+  const Curve* path = layout.path;
+  if (!path || path->points.empty() || path->keys.empty()) return place;
+  const float period = path->keys.back().key;
+  if (period == 0.0f) return place;  // no period to place letters in
+  const float u = layout.time - static_cast<float>(k) * layout.spacing;
+  if (!path->closed && !(u > 0.0f && u < period)) return place;
+  const float s = u / period;
+
+  Vector3 p, t;
+  positionAt(*path, u, p);
+  tangentAt(*path, u, t);
+  p = {p.x * layout.pathScale.x, p.y * layout.pathScale.y, p.z * layout.pathScale.z};
+  const float heading = atanRatio(t.y, t.x);
+  const float climb = std::fabs(atanRatio(t.z, std::sqrt(t.x * t.x + t.y * t.y)));
+
+  place.drawn = true;
+  place.rotation = meshRot;
+  if (layout.turnWithHeading) place.rotation.z += heading * degreesPerRadian - 180.0f;
+  place.position = {meshPos.x + p.x, meshPos.y + p.y, meshPos.z + p.z};
+  if (layout.turnWithClimb) place.rotation.y += climb * degreesPerRadian;
+  for (int j = 0; j < layout.offsetCount; ++j) {
+    const TextOffsetTerm& term = layout.offsets[j];
+    const float h = wrap01(term.frequency * s + term.phase);
+    place.offset.x += term.amplitude * curveY(term.curves[0], h);
+    place.offset.y += term.amplitude * curveY(term.curves[1], h);
+    place.offset.z += term.amplitude * curveY(term.curves[2], h);
+  }
+  return place;
+}
+
+void TextEffect::render(float, float) {
+  glEnable(GL_DEPTH_TEST);
+  const TextLayout layout = readLayout(script, text);
+  readCameraBlock(script);
+  glDisable(GL_CULL_FACE);
+  const int32_t numLights = readInt(script, "numLights");
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_COLOR_MATERIAL);
+  bindPrograms(gpu.phongSpecularMap);
+
+  const int length = static_cast<int>(std::strlen(text));
+  const std::vector<std::shared_ptr<Mesh>>& glyphs = readInt(script, "useFont") ? alternateGlyphs : defaultGlyphs;
+  auto glyphOf = [&](int k) -> Mesh* {
+    const size_t code = static_cast<unsigned char>(text[k]);
+    return code < glyphs.size() ? glyphs[code].get() : nullptr;
+  };
+  // Each glyph once: every letter with the same code shares its mesh.
+  const int invertNormals = readInt(script, "meshNormalInv");
+  bool recomputed[256] = {};
+  for (int k = 0; k < length; ++k) {
+    const unsigned char code = static_cast<unsigned char>(text[k]);
+    Mesh* glyph = glyphOf(k);
+    if (glyph && !recomputed[code]) recomputeNormals(*glyph, invertNormals);
+    recomputed[code] = true;
+  }
+
+  const Placement mesh = readPlacement(script, "mesh");
+  Material* material = nullptr;
+  getMaterial(script, "meshMaterial", &material, 0);
+
+  for (int l = 0; l < numLights; ++l) {
+    const SceneLight light = readLight(script, l);
+    beginLightPass(l);
+    for (int k = 0; k < length; ++k) {
+      if (material) applyMaterialLight(*material, light.position, light.colour);
+      const LetterPlace place = placeLetter(layout, k, mesh.position, mesh.rotation);
+      Mesh* glyph = glyphOf(k);
+      if (!place.drawn || !glyph) continue;
+      glPushMatrix();
+      placeGlyph(place, mesh);
+      drawMeshTriangles(*glyph);
+      glPopMatrix();
+    }
+  }
+  endLightPasses();
+  drawLightSprites(script, numLights);
+}
