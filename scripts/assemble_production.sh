@@ -44,9 +44,12 @@ grep -q '^makefilelist 1' "$listing/config.txt" || { echo "assemble: config.txt 
 cp "$listing/datapack.txt" "$stage/datapack.txt"
 
 # The pack finds a record by substring, so no name may be part of a name
-# requested before it (the earlier record would be found instead).
-awk '{ for (i = 1; i < NR; i++) if (index(seen[i], $0)) { printf "assemble: %s is found inside %s\n", $0, seen[i]; bad = 1 }
-       seen[NR] = $0 } END { exit bad }' "$stage/datapack.txt" >&2
+# requested before it (the earlier record would be found instead), unless
+# both name the same file ("./a" and "a").
+awk '{ name = $0; sub(/^\.\//, "", name)
+       for (i = 1; i < NR; i++) if (index(seen[i], $0) && plain[i] != name) {
+         printf "assemble: %s is found inside %s\n", $0, seen[i]; bad = 1 }
+       seen[NR] = $0; plain[NR] = name } END { exit bad }' "$stage/datapack.txt" >&2
 (cd "$stage" && "$tools/datapack" build datapack.dat --list datapack.txt > /dev/null)
 
 rm -rf "$out"
