@@ -119,7 +119,7 @@ Colour particleDot(double u, double v) {
 
 Colour distortionRing(double u, double v) {
   double r = std::hypot(2 * u - 1, 2 * v - 1);
-  double a = std::exp(-std::pow((r - 0.62) / 0.12, 2)) + 0.5 * std::exp(-r * r * 30);
+  double a = std::exp(-std::pow((r - 0.62) / 0.1, 2)) * 0.3 + 0.15 * std::exp(-r * r * 30);
   return {1, 0.9, 0.7, clamp01(a)};
 }
 
