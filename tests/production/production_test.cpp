@@ -187,7 +187,7 @@ TEST_F(Production, LooseFilesPlayLikeThePack) {
     std::string out = dir->path() + "/packed" + std::to_string(second);
     ASSERT_EQ(runProcess({binaryDir() + "/app/quorin", "--capture", out, "--fps", "1", "--from",
                           std::to_string(second), "--to", std::to_string(second + 1), "--size", "256x144"},
-                         300.0)
+                         300.0, dir->path() + "/packed.log")
                   .exitStatus,
               0);
     EXPECT_EQ(readBytes(out + "/frame_000000.png"), readBytes(dir->path() + "/loose" + std::to_string(second) +
