@@ -27,13 +27,6 @@ void BasicMeshEffect::render(float, float) {
   glEnable(GL_TEXTURE_2D);
   glDepthFunc(GL_LEQUAL);
 
-  Vector3 back = readVector3(script, "backColor");
-  glClearColor(back.x, back.y, back.z, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  bindPhongSurface(readPhongSurface(script));
-  glPushMatrix();
-  drawMeshFixedTangent(mesh);
-  glPopMatrix();
-  releasePhongSurface();
+  clearToBackColor(script);
+  drawLitMesh(script, mesh);
 }

@@ -5,11 +5,22 @@
 #include <cstdio>
 
 #include "effects/basicmesh.h"
+#include "effects/breaker.h"
+#include "effects/bumpheight.h"
+#include "effects/cubetube.h"
+#include "effects/curvex.h"
 #include "effects/framework/effect_timing.h"
+#include "effects/glow.h"
+#include "effects/layer.h"
+#include "effects/meshi.h"
+#include "effects/motion.h"
 #include "effects/projectioner.h"
 #include "effects/sorver.h"
 #include "effects/spektrometri.h"
+#include "effects/springer.h"
+#include "effects/springy.h"
 #include "effects/text.h"
+#include "effects/twist.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
@@ -37,22 +48,22 @@ struct FactoryEntry {
 // Compared exactly, in this order.
 const FactoryEntry factoryTable[] = {
     {"spektrometri", make<SpektrometriEffect>},
-    {"meshi", nullptr},
-    {"twist", nullptr},
-    {"curvex", nullptr},
+    {"meshi", make<AccumulatedMeshEffect>, ScriptRun::byClass},
+    {"twist", make<TwistEffect>, ScriptRun::byClass},
+    {"curvex", make<CurveLineEffect>},
     {"sorver", make<SorverEffect>},
     {"sorverBreak", make<SorverEffect>},
-    {"cubetube", nullptr},
-    {"motion", nullptr, ScriptRun::byClass},
-    {"springy", nullptr},
+    {"cubetube", make<CubeTubeEffect>, ScriptRun::byClass},
+    {"motion", make<MotionEffect>, ScriptRun::byClass},
+    {"springy", make<SpringyEffect>},
     {"text", make<TextEffect>},
-    {"springer", nullptr},
+    {"springer", make<SpringerEffect>},
     {"basicmesh", make<BasicMeshEffect>},
-    {"glow", nullptr},
-    {"layer", nullptr},
-    {"bumpheight", nullptr},
-    {"box", nullptr},
-    {"breaker", nullptr},
+    {"glow", make<GlowEffect>},
+    {"layer", make<LayerEffect>},
+    {"bumpheight", make<BumpHeightEffect>},
+    {"box", make<CurveLineEffect>},
+    {"breaker", make<BreakerEffect>},
     {"projectioner", make<ProjectionerEffect>},
 };
 

@@ -61,3 +61,17 @@ void releasePhongSurface() {
   glBindTexture(GL_TEXTURE_2D, 0);
   unbindPrograms();
 }
+
+void clearToBackColor(const ScriptContext& script) {
+  Vector3 back = readVector3(script, "backColor");
+  glClearColor(back.x, back.y, back.z, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void drawLitMesh(const ScriptContext& script, const Mesh& mesh) {
+  bindPhongSurface(readPhongSurface(script));
+  glPushMatrix();
+  drawMeshFixedTangent(mesh);
+  glPopMatrix();
+  releasePhongSurface();
+}

@@ -7,6 +7,7 @@
 //   bindPhongSurface(s);
 //   glPushMatrix(); drawMeshFixedTangent(mesh); glPopMatrix();
 //   releasePhongSurface();
+// (drawLitMesh is those four in that order.)
 #pragma once
 
 #include <string>
@@ -46,3 +47,10 @@ void drawMeshFixedTangent(const Mesh& mesh);
 
 // Unit 1 texturing off, unit 0 active with texture 0 bound, programs unbound.
 void releasePhongSurface();
+
+// The lit scene of "basicmesh" (and of "motion" after its velocity passes):
+// the frame cleared to "backColor" with alpha 0 (colour and depth), then
+// readPhongSurface, bindPhongSurface, the mesh drawn with the modelview
+// pushed and popped, releasePhongSurface.
+void clearToBackColor(const ScriptContext& script);
+void drawLitMesh(const ScriptContext& script, const Mesh& mesh);

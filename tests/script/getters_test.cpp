@@ -64,6 +64,49 @@ TEST_F(Getters, AnotherTypeLeavesTheOutputAlone) {
   EXPECT_FALSE(getMesh(ctx, "path", &mesh, 0));
 }
 
+// The readers take any float width through a buffer of four: a vec4 writes
+// no further than x, y, z, a vec2 leaves the preset's z, another type the preset.
+TEST_F(Getters, ValueReadersKeepThePresetWhereTheVariableHasNothing) {
+  ScriptContext ctx = loadScript(std::string(script) + " vec4 wide = vec4(1, 2, 3, 4); vec2 flat = vec2(7, 8);");
+  const Vector3 preset{-1, -2, -3};
+  struct Case {
+    const char* name;
+    int index;
+    Vector3 expected;
+  };
+  const Case cases[] = {
+      {"wide", 0, {1, 2, 3}}, {"flat", 0, {7, 8, -3}}, {"glowFactor", 0, {2, -2, -3}},
+      {"asInt", 0, {-1, -2, -3}}, {"q", 1, {5, 6, -3}},
+  };
+  for (const Case& c : cases) {
+    Vector3 v = readVector3At(ctx, c.name, c.index, preset);
+    EXPECT_EQ(v.x, c.expected.x) << c.name;
+    EXPECT_EQ(v.y, c.expected.y) << c.name;
+    EXPECT_EQ(v.z, c.expected.z) << c.name;
+  }
+  EXPECT_EQ(readFloat(ctx, "wide", 9.0f), 1.0f);
+  EXPECT_EQ(readFloat(ctx, "asInt", 9.0f), 9.0f);
+  EXPECT_EQ(readInt(ctx, "asInt", 6), 4);
+  EXPECT_EQ(readInt(ctx, "glowFactor", 6), 6);
+}
+
+// The comma lists of material and curve files.
+TEST_F(Getters, CommaNumbersSkipFieldsThatAreNotNumbers) {
+  struct Case {
+    const char* text;
+    int max;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {"1, 2.5,3", 4, {1, 2.5f, 3}}, {"1,,x,2", 4, {1, 2}}, {"1,2,3,4,5", 4, {1, 2, 3, 4}}, {"", 4, {}}, {"x", 6, {}},
+  };
+  for (const Case& c : cases) {
+    float numbers[6] = {};
+    int count = readCommaNumbers(c.text, numbers, c.max);
+    EXPECT_EQ(std::vector<float>(numbers, numbers + count), c.expected) << c.text;
+  }
+}
+
 TEST_F(Getters, AMissingVariableEndsTheProgramNamingItAndTheFile) {
   ScriptContext ctx = loadScript(script);
   float f[4];

@@ -1,0 +1,118 @@
+#include "effects/shared/accumulation.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "effects/shared/picture_pass.h"
+#include "effects/shared/script_run.h"
+#include "render/camera.h"
+#include "render/targets.h"
+#include "runtime/fatal.h"
+#include "runtime/settings.h"
+#include "script/script.h"
+
+int32_t largestAccumulationRing() {
+  int64_t slotBytes = int64_t{targetWidth} * int64_t{targetHeight} * 4;
+  if (slotBytes <= 0) return 1;
+  int64_t slots = accumulationRingBytes / slotBytes;
+  return slots < 1 ? 1 : static_cast<int32_t>(slots > INT32_MAX ? INT32_MAX : slots);
+}
+
+int32_t createAccumulationRing(const ScriptContext& script) {
+  int32_t size = 0;
+  getInt(script, "accumNum", &size);
+  int32_t largest = largestAccumulationRing();
+  if (size < 1 || size > largest) {
+    fatalError("RUNTIME EFFECT ERROR",
+               "accumNum " + std::to_string(size) + " is outside 1 .. " + std::to_string(largest) +
+                   " (the ring of " + std::to_string(targetWidth) + " x " + std::to_string(targetHeight) +
+                   " pictures must fit in memory)\n\n from\n " + script.effectName + "\n\n",
+               -1);
+  }
+  for (int32_t slot = 0; slot < size; ++slot) {
+    if (!makeTexture(false, 0, accumulationSlotName(slot), 0, nullptr, GL_RGBA) || glGetError() == GL_OUT_OF_MEMORY) {
+      fatalError("RUNTIME EFFECT ERROR",
+                 "accumNum " + std::to_string(size) + ": the driver could not make " + accumulationSlotName(slot) +
+                     "\n\n from\n " + script.effectName + "\n\n",
+                 -1);
+    }
+  }
+  return size;
+}
+
+std::string accumulationSlotName(int32_t slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "meshiAccum%d", static_cast<int>(slot));
+  return name;
+}
+
+int32_t advanceAccumulationRing(AccumulationRing& ring, int32_t size) {
+  ++ring.position;
+  if (ring.position >= size || ring.position < 0) ring.position = 0;
+  return ring.position;
+}
+
+float subFrameTime(float time, int32_t k, int32_t count) {
+  return time + subFrameSpan * static_cast<float>(k) / static_cast<float>(count);
+}
+
+Vector4 ringSlotColour(RingTint tint, int32_t slot, int32_t size) {
+  float n = static_cast<float>(size);
+  if (tint == RingTint::plain) return {1.0f, 1.0f, 1.0f, 1.0f / n};
+  float f = size > 1 ? static_cast<float>(slot) / (n - 1.0f) : 0.0f;
+  return {1.0f - f, 0.5f, f, 2.0f / n};
+}
+
+SubFrame beginSubFrame(Effect& effect, AccumulationRing& ring, int32_t ringSize, float time, int32_t k,
+                       int32_t count, const float clearColour[4]) {
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SubFrame sub;
+  sub.index = k;
+  sub.slot = advanceAccumulationRing(ring, ringSize);
+  sub.time = subFrameTime(time, k, count);
+  runEffectScript(effect, sub.time, subFrameSpan);
+  return sub;
+}
+
+void endSubFrame(const SubFrame& sub) { copyToTexture(accumulationSlotName(sub.slot), 0, 0); }
+
+void compositeAccumulationRing(int32_t size, const RingComposite& how) {
+  bool hdr = how.target == RingTarget::hdr;
+  if (hdr) beginOffscreenPass(hdrTarget);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // frame += slot colour * slot alpha
+  if (how.clearFirst) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  resetMatrices();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  for (int32_t slot = 0; slot < size; ++slot) {
+    Texture* texture = findTexture(accumulationSlotName(slot));
+    if (!texture) continue;
+    Vector4 colour = ringSlotColour(how.tint, slot, size);
+    glColor4f(colour.x, colour.y, colour.z, colour.w);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    drawViewportQuad(QuadTexCoords::upright);
+  }
+  if (!hdr) return;
+
+  endOffscreenPass();
+  if (how.clearFrame) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  resetMatrices();
+  glEnable(GL_TEXTURE_2D);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
+  drawViewportQuad(QuadTexCoords::upright);
+}
+
+void readUnusedTwistVariables(const ScriptContext& script) {
+  const char* const names[] = {"twistAxis", "twistPow", "twistY",     "twistTimeY",
+                               "twistMulY", "twistX",   "twistTimeX", "twistMulX"};
+  for (const char* name : names) readFloat(script, name);
+}
