@@ -14,7 +14,11 @@ listing="$out.listing"
 tools="$build/tools"
 rm -rf "$stage" "$listing"
 mkdir -p "$stage"
-trap 'rm -rf "$stage" "$listing"' EXIT
+music=
+trap '[ -n "$music" ] && kill "$music" 2> /dev/null; rm -rf "$stage" "$listing"' EXIT
+# In a sanitizer build the programs report the system libraries' own
+# allocations (fontconfig, the GL driver) at exit: those are not ours.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
 start=$(date +%s.%N)
 cp -r "$source_dir/production/." "$stage"
@@ -25,7 +29,8 @@ music=$!
 "$tools/make_meshes" "$stage" > /dev/null
 "$tools/make_pictures" "$stage" > /dev/null
 "$tools/make_glyphs" "$stage" > /dev/null
-wait "$music" || { echo "assemble: make_music failed" >&2; exit 1; }
+wait "$music" || { music=; echo "assemble: make_music failed" >&2; exit 1; }
+music=
 generated=$(date +%s.%N)
 
 # The listing run: a few frames at the end with makefilelist on; every file is

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the stills of the sample production in docs/stills/ from the
-# current build: each is the last frame of a short capture that runs up to
-# its time, so springs, swarms and trails have settled as in a real play.
+# current build: each is the last frame of a capture that runs from the start
+# of its section up to its time at 10 frames a second, so springs, swarms and
+# trails have moved as in a real play.
 #   bash scripts/stills.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,29 +12,22 @@ out=$PWD/docs/stills
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# name and time in seconds
+# name, the section's start and the still's time in seconds
 stills=(
-  "01-title 14"
-  "02-vases 30"
-  "03-tentacle 50"
-  "04-mask 72"
-  "05-motion 92"
-  "06-head 115"
-  "07-twist 140"
-  "08-cubetube 160"
-  "09-tearing 182"
-  "10-swirl 203"
-  "11-projected 222"
-  "12-curves 245"
-  "13-break 266"
-  "14-credits 285"
+  "01-title 0 14"
+  "02-vases 17.84 30"
+  "04-mask 62.44 72"
+  "07-twist 124.88 130"
+  "08-cubetube 147.18 160"
+  "11-projected 209.62 222"
+  "12-curves 231.92 245"
+  "13-break 254.22 266"
 )
 cd "$build/production"
 for still in "${stills[@]}"; do
-  read -r name time <<< "$still"
-  from=$(awk -v t="$time" 'BEGIN { print t - 2.5 }')
+  read -r name from time <<< "$still"
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    ../app/quorin --capture "$work/$name" --fps 20 --from "$from" --to "$time" --size 640x360 > "$work/$name.log" 2>&1 ||
+    ../app/quorin --capture "$work/$name" --fps 10 --from "$from" --to "$time" --size 640x360 > "$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; exit 1; }
   last=$(ls "$work/$name"/frame_*.png | tail -1)
   cp "$last" "$out/$name.png"

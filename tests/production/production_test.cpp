@@ -1,9 +1,9 @@
 // The sample production played whole, headless, from its pack alone: a
 // capture of one frame a second over the whole timeline at 256 x 144, and
-// the per-effect benchmark over the same frames. Checked: no fatal or
-// missing-file message, every effect code instantiated and rendered, no
-// black frame while the timeline shows something, golden frames, and the
-// same frames from the loose files as from the pack.
+// the per-effect benchmark over the same frames (not under the sanitizers).
+// Checked: no fatal or missing-file message, every effect code instantiated
+// and rendered, no black frame while the timeline shows something, golden
+// frames, and the same frames from the loose files as from the pack.
 //
 // Golden frames are compared by PSNR over RGB, at least goldenPsnr dB. A
 // different Mesa rasterises edges, smooth lines and blends a little
@@ -32,6 +32,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double goldenPsnr = 30.0;
+// Under the sanitizers the capture alone runs: it draws every effect, and
+// the benchmark would only time the same work again.
+#ifdef QUORIN_SANITIZED
+constexpr bool runBenchmark = false;
+#else
+constexpr bool runBenchmark = true;
+#endif
 // The chosen times: one in each kind of scene.
 const int goldenSeconds[] = {12, 30, 52, 72, 95, 115, 138, 160, 182, 200, 222, 245, 266, 285};
 
@@ -102,8 +109,10 @@ class Production : public ::testing::Test {
     fs::current_path("pack");
     const std::string quorin = binaryDir() + "/app/quorin";
     capture = runProcess({quorin, "--capture", "../frames", "--fps", "1", "--size", "256x144"}, 900.0, "../capture.log");
-    bench = runProcess({quorin, "--bench", "--fps", "1", "--size", "256x144", "--bench-csv", "../bench.csv"}, 900.0,
-                       "../bench.log");
+    if (runBenchmark) {
+      bench = runProcess({quorin, "--bench", "--fps", "1", "--size", "256x144", "--bench-csv", "../bench.csv"}, 900.0,
+                         "../bench.log");
+    }
     fs::current_path("..");
   }
   static void TearDownTestSuite() {
@@ -120,17 +129,19 @@ ProcessResult Production::bench;
 
 TEST_F(Production, PlaysToTheEndWithoutAnErrorMessage) {
   for (const char* log : {"capture.log", "bench.log"}) {
+    if (!fs::exists(log)) continue;
     std::string text = readTextFile(log);
     EXPECT_EQ(text.find("rror"), std::string::npos) << log << ":\n" << text;
     EXPECT_EQ(text.find("Missing variable"), std::string::npos) << log << ":\n" << text;
   }
   EXPECT_EQ(capture.exitStatus, 0) << readTextFile("capture.log");
-  EXPECT_EQ(bench.exitStatus, 0) << readTextFile("bench.log");
+  if (runBenchmark) EXPECT_EQ(bench.exitStatus, 0) << readTextFile("bench.log");
   EXPECT_TRUE(fs::exists("frames/" + frameName(295)));
   EXPECT_FALSE(fs::exists("frames/" + frameName(296)));
 }
 
 TEST_F(Production, RendersEveryEffectCode) {
+  if (!runBenchmark) GTEST_SKIP() << "no benchmark under the sanitizers";
   std::string csv = readTextFile("bench.csv");
   std::set<std::string> rendered;
   for (const char* code : allCodes) {
