@@ -123,12 +123,6 @@ Colour distortionRing(double u, double v) {
   return {1, 0.9, 0.7, clamp01(a)};
 }
 
-// Dark at the rim, clear in the middle: laid over a frame as a normal layer.
-Colour vignette(double u, double v) {
-  double x = 2 * u - 1, y = 2 * v - 1;
-  return {0, 0, 0, smoothstep(0.45, 1.45, std::sqrt(x * x + y * y))};
-}
-
 // --- surface maps ---
 
 Colour marble(double u, double v) {
@@ -252,7 +246,6 @@ int main(int argc, char** argv) {
       {"valo.png", 128, 128, lightFlare},
       {"hiukkanen.png", 64, 64, particleDot},
       {"rengas.png", 64, 64, distortionRing},
-      {"vinjetti.png", 256, 256, vignette},
       {"marmori.jpg", 256, 256, marble},
       {"metalli.jpg", 256, 256, brushedMetal},
       {"lasite.jpg", 256, 256, glaze},
