@@ -2,16 +2,14 @@
 
 #include <GL/gl.h>
 
+#include "effects/framework/reload.h"
 #include "effects/shared/accumulation.h"
-#include "effects/shared/light_pass.h"
-#include "effects/shared/mesh_draw.h"
+#include "effects/shared/material_meshes.h"
 #include "effects/shared/script_run.h"
 #include "effects/shared/smoothed_spectrum.h"
 #include "effects/shared/tube_deform.h"
 #include "render/camera.h"
 #include "render/gpu.h"
-#include "render/material.h"
-#include "render/placement.h"
 #include "render/targets.h"
 #include "script/scalar.h"
 
@@ -27,31 +25,6 @@ struct CubeTubeState {
 CubeTubeState cubeTubeState;
 
 constexpr int32_t attractorSpacing = 15;
-
-// The tube through one light pass per light, then the lights' sprites.
-void drawLitTube(const ScriptContext& script, Mesh& tube) {
-  int32_t lights = readInt(script, "numLights");
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_CULL_FACE);
-  bindPrograms(gpu.phongSpecularMap);
-  int32_t invert = 0;
-  getIntAt(script, "meshNormalInv", &invert, 0);
-  recomputeNormals(tube, invert);
-  for (int32_t l = 0; l < lights; ++l) {
-    SceneLight light = readLight(script, l);
-    beginLightPass(l);
-    Material* material = nullptr;
-    getMaterial(script, "meshMaterial", &material, 0);
-    if (material) applyMaterialLight(*material, light.position, light.colour);
-    glPushMatrix();
-    applyPlacement(readPlacement(script, "mesh", 0), PlacementForm::turnAboutCentre);
-    drawMeshTriangles(tube);
-    glPopMatrix();
-  }
-  endLightPasses(0);
-  drawLightSprites(script, lights);
-}
 
 }  // namespace
 
@@ -76,6 +49,7 @@ void placeCubeTubeAttractors(Swarm& swarm, const Mesh& tube) {
 }
 
 void CubeTubeEffect::setup() {
+  resetOnReload([] { cubeTubeState = CubeTubeState{}; });
   buildCubeTube(tubeMesh);
   runEffectScript(*this, 0.0f, 0.0f);
   accumNum = createAccumulationRing(script);
@@ -101,7 +75,8 @@ void CubeTubeEffect::render(float time, float timeStep) {
     stepSmoothedSpectrumFromMusic(state.spectrum);
     state.spectrumLevel = followSpectrumLevel(state.spectrumLevel, state.spectrum.filtered);
     deformCubeTube(tubeMesh, mode, sub.time, state.spectrumLevel, state.spectrum);
-    drawLitTube(script, tubeMesh);
+    MaterialMesh tube{&tubeMesh};
+    drawMaterialMeshes(script, &tube, 1);
 
     // The frame's whole step in every sub-frame: n sub-frames move the swarm n dt.
     placeCubeTubeAttractors(swarm, tubeMesh);

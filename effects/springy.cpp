@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/framework/reload.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "script/scalar.h"
@@ -18,6 +19,7 @@ constexpr float vertexDamping = 0.1f;  // force = 5 (driver - body) - 0.1 veloci
 }  // namespace
 
 void SpringyEffect::setup() {
+  resetOnReload([] { springySwim = SwimState{}; });
   buildTentacle(tentacle);
   background = Mesh{};
   buildBoxTube(background, 8, 5.0f, 1.0f, 4, 4, {1.0f, 1.0f, 1.0f});

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "effects/framework/reload.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/script_run.h"
@@ -41,6 +42,7 @@ void readBackColour(const ScriptContext& script, float colour[4]) {
 }  // namespace
 
 void TwistEffect::setup() {
+  resetOnReload([] { twistState = TwistState{}; });
   buildBoxTube(tubeMesh, 48, 2.0f, 1.0f, 4, 4, {1.0f, 1.0f, 1.0f});
   runEffectScript(*this, 0.0f, 0.0f);
   accumNum = createAccumulationRing(script);

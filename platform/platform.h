@@ -97,9 +97,13 @@ void endTimerPeriod();
 
 enum class MessageIcon { error, exclamation, information };
 
-// A message box with no owner window. Always prints "CAPTION: text" to stderr;
+// A message box with no owner window. Always prints messageLine to stderr;
 // with a display it also shows the box and waits for it to be closed.
 void messageBox(const std::string& caption, const std::string& text, MessageIcon icon);
+// The box as one stderr line: "caption: text", the caption left out when
+// the text already begins with it ("Error: datafile x not found."), and
+// without the text's trailing line breaks.
+std::string messageLine(const std::string& caption, const std::string& text);
 // A Yes/No question. Headless, it prints the question and answers
 // safeAnswer, saying so on stderr.
 bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon, bool safeAnswer);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/key_queue.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/vkeys.h"
@@ -18,6 +19,7 @@ struct PlatformState {
   bool quit = false;
   bool keyIsDown[vk::count] = {};
   bool keyPressed[vk::count] = {};  // went down since the last poll of that key
+  KeyQueue presses;                  // for typing, in order
 };
 
 PlatformState state;
@@ -39,9 +41,22 @@ void setKey(int virtualKey, bool down) {
   state.keyIsDown[virtualKey] = down;
 }
 
+// Typing reads presses from the queue, with the Shift state of their moment.
+void queuePress(int virtualKey) {
+  if (virtualKey <= 0 || virtualKey >= vk::count) return;
+  bool shift = state.keyIsDown[vk::shift] || state.keyIsDown[vk::leftShift] || state.keyIsDown[vk::rightShift];
+  pushKeyPress(state.presses, {virtualKey, shift});
+}
+
+void pressButton(int virtualKey) {
+  queuePress(virtualKey);
+  setKey(virtualKey, true);
+}
+
 void handleKey(const SDL_KeyboardEvent& key, bool down) {
   if (key.repeat) return;
   int virtualKey = virtualKeyForScancode(key.keysym.scancode);
+  if (down) queuePress(virtualKey);
   setKey(virtualKey, down);
   if (int generic = genericVirtualKey(virtualKey)) {
     // Down while either side is down: the left code is even, the right one follows it.
@@ -203,7 +218,7 @@ void pumpEvents() {
       case SDL_KEYDOWN: handleKey(event.key, true); break;
       case SDL_KEYUP: handleKey(event.key, false); break;
       // GetAsyncKeyState polls the mouse buttons by code too.
-      case SDL_MOUSEBUTTONDOWN: setKey(virtualKeyForMouseButton(event.button.button), true); break;
+      case SDL_MOUSEBUTTONDOWN: pressButton(virtualKeyForMouseButton(event.button.button)); break;
       case SDL_MOUSEBUTTONUP: setKey(virtualKeyForMouseButton(event.button.button), false); break;
       default: break;
     }
@@ -223,6 +238,8 @@ bool keyDown(int virtualKey) {
   return result;
 }
 
+bool nextKeyPress(KeyPress* press) { return popKeyPress(state.presses, press); }
+
 uint32_t clockMs() { return SDL_GetTicks(); }
 
 void sleepMs(uint32_t ms) { SDL_Delay(ms); }
@@ -230,14 +247,21 @@ void sleepMs(uint32_t ms) { SDL_Delay(ms); }
 void beginTimerPeriod() {}
 void endTimerPeriod() {}
 
+std::string messageLine(const std::string& caption, const std::string& text) {
+  std::string body = text;
+  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+  bool captioned = !caption.empty() && body.compare(0, caption.size() + 1, caption + ":") == 0;
+  return caption.empty() || captioned ? body : caption + ": " + body;
+}
+
 void messageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
   if (isHeadless()) return;
   SDL_ShowSimpleMessageBox(iconFlags(icon), caption.c_str(), text.c_str(), nullptr);
 }
 
 bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon, bool safeAnswer) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
   if (isHeadless()) {
     std::fprintf(stderr, "%s: no display to ask on, answering %s\n", caption.c_str(),
                  safeAnswer ? "Yes" : "No");

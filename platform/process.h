@@ -29,4 +29,15 @@ bool writeToChild(ChildProcess& child, const void* bytes, size_t size);
 // Closes the pipe and waits: the child's exit status, -1 when it did not exit normally.
 int finishChild(ChildProcess& child);
 
+// Runs work in a copy of this process (fork) and collects what it writes
+// to reportFd; the copy ends with _exit when work returns, so nothing of it
+// reaches this process but the report. Only for a process without threads,
+// window or GL context. False when no copy could be made; status is the
+// copy's exit status (-1 when it did not exit normally).
+bool runInCopy(void (*work)(int reportFd, void* argument), void* argument, std::string& report, int& status);
+// Writes all of text to fd (a report pipe).
+void writeAll(int fd, const std::string& text);
+// In the copy: ends it at once (no exit handlers, nothing flushed).
+[[noreturn]] void endCopy(int status);
+
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace {
 // their address until deleteAllTextures.
 struct TextureRegistry {
   std::vector<std::unique_ptr<Texture>> entries;
+  std::vector<std::unique_ptr<Texture>> parked;  // a running production's, during a reload
 };
 
 TextureRegistry registry;
@@ -124,6 +125,23 @@ void createStandardTargets() {
 void deleteAllTextures() {
   for (const std::unique_ptr<Texture>& entry : registry.entries) glDeleteTextures(1, &entry->id);
   registry.entries.clear();
+}
+
+void parkTextures() {
+  deleteParkedTextures();
+  registry.parked = std::move(registry.entries);
+  registry.entries.clear();
+}
+
+void deleteParkedTextures() {
+  for (const std::unique_ptr<Texture>& entry : registry.parked) glDeleteTextures(1, &entry->id);
+  registry.parked.clear();
+}
+
+void restoreParkedTextures() {
+  deleteAllTextures();
+  registry.entries = std::move(registry.parked);
+  registry.parked.clear();
 }
 
 void presentFrame(int windowWidth, int windowHeight, const Viewport& letterbox) {

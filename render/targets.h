@@ -63,6 +63,15 @@ void createOffscreenTargets();
 // Deletes every registry texture and empties the registry.
 void deleteAllTextures();
 
+// A reload's new production makes its textures beside the running one's:
+// parkTextures moves every entry aside (alive, but no longer found by name)
+// and leaves the registry empty; then either deleteParkedTextures (the new
+// production stays) or restoreParkedTextures (its textures are deleted and
+// the parked ones come back).
+void parkTextures();
+void deleteParkedTextures();
+void restoreParkedTextures();
+
 // After the effects: resets the matrices, copies the frame into "screen",
 // clears the window and draws "screen" in the letterbox viewport.
 void presentFrame(int windowWidth, int windowHeight, const Viewport& letterbox);

@@ -1,6 +1,7 @@
 // The authors' keys: glide to a seek mark, pause, and winding with the arrows.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "runtime/frame_clock.h"
@@ -21,6 +22,19 @@ struct AuthoringState {
   bool plusHeld = false;
   bool minusHeld = false;
   bool spaceHeld = false;
+
+  // Jumps, the A-B loop, frame steps and the authors' views.
+  float homeTime = 0.0f;        // Home jumps here (demoStartTime)
+  bool hasLoopStart = false;
+  bool hasLoopEnd = false;
+  int32_t loopStart = 0;        // milliseconds of demo time
+  int32_t loopEnd = 0;
+  int32_t frameSteps = 0;       // "," and "." while paused, 1/60 s each
+  int windSpeed = 0;            // this frame's winding, in times real time (0: none)
+  bool showStateLine = true;    // F1
+  bool showTimingPanel = false; // F2
+  bool reloadRequested = false; // F5; the frame loop clears it
+  bool held[256] = {};          // the held flags of the keys above, by code
 };
 
 extern AuthoringState authoring;
@@ -32,3 +46,37 @@ void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, b
 
 // Frame step 4 when not paused: the arrows wind by a multiple of frameMs.
 void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown);
+
+// --- The authors' frame (steps 3 to 6 of the loop with "rewind 1") --------
+
+struct AuthoringInput {
+  bool hasFocus = false;
+  bool editing = false;  // a comment is being typed: letters, "," "." and Backspace are its own
+  KeyPoll keyDown = nullptr;
+  MusicControl music;
+  // Fills the section starts PageDown and PageUp move between (timeline
+  // starts and comment times); called only when one of them goes down.
+  void (*collectSections)(std::vector<float>& times) = nullptr;
+};
+
+// Glide and pause, the standstill of a pause, winding (also while paused,
+// where it scrubs), frame steps, jumps, the A-B loop and the view toggles,
+// then demoTime and demoTimeStep. Every key is read on every frame, so a key
+// pressed while it has no use is not acted on frames later.
+void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const AuthoringInput& input);
+
+// The nearest section start after t (forward) or before t less half a second
+// (backward, so that a second press goes on past the start just jumped to);
+// false when there is none.
+bool neighbourSection(const std::vector<float>& times, float t, bool forward, float* found);
+
+// The loop range in use: both ends set and start before end.
+bool loopActive(const AuthoringState& state);
+
+// The state line: time, "paused" or the winding speed, the loop and the
+// description files of the sections active now.
+std::string stateLineText(const AuthoringState& state, const FrameClock& clock,
+                          const std::vector<std::string>& activeSections);
+// The same without the time.
+std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock,
+                            const std::vector<std::string>& activeSections);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/vkeys.h"
+#include "runtime/settings.h"
 #include "runtime/text_files.h"
 
 CommentEditor commentEditor;
@@ -46,32 +47,31 @@ bool skippedByTyping(int v) {
          v == vk::rightShift;
 }
 
-// A held key types at once, again after 400 ms, then every 50 ms.
-void typingScan(CommentEditor& editor, Comment& target, int32_t elapsed, KeyPoll keyDown) {
-  bool shift = keyDown(vk::shift);
-  shift = keyDown(vk::leftShift) || shift;
-  shift = keyDown(vk::rightShift) || shift;
-  for (int v = 0; v < 255; ++v) {
-    if (skippedByTyping(v)) continue;
-    bool down = keyDown(v);
-    if (down && editor.heldKey < 0) {
-      editor.heldKey = v;
-      editor.heldCharacter = typedCharacter(v, shift);
-      editor.repeatStart = elapsed;
-      editor.repeatDelay = 400;
-      editor.typedAlready = false;
-    } else if (!down && v == editor.heldKey) {
-      editor.heldKey = -1;
-    }
+void typeKey(Comment& target, int virtualKey, uint8_t character) {
+  if (virtualKey == vk::backspace) {
+    if (!target.text.empty()) target.text.pop_back();
+  } else if (target.text.size() < maxCommentLength) {
+    target.text.push_back(static_cast<char>(character));
   }
+}
+
+// Every press since the last frame types once, in order, with the Shift state
+// of its moment; the last one stays held and types again after 400 ms, then
+// every 50 ms (at most once per frame) while it is down.
+void typingScan(CommentEditor& editor, Comment& target, int32_t elapsed, KeyPoll keyDown, KeyPressSource nextPress) {
+  platform::KeyPress press;
+  while (nextPress(&press)) {
+    if (press.virtualKey >= 255 || skippedByTyping(press.virtualKey)) continue;
+    editor.heldKey = press.virtualKey;
+    editor.heldCharacter = typedCharacter(press.virtualKey, press.shift);
+    typeKey(target, editor.heldKey, editor.heldCharacter);
+    editor.repeatStart = elapsed;
+    editor.repeatDelay = 400;
+    editor.typedAlready = true;
+  }
+  if (editor.heldKey >= 0 && !keyDown(editor.heldKey)) editor.heldKey = -1;
   if (editor.heldKey < 0) return;
-  if (!editor.typedAlready) {
-    if (editor.heldKey == vk::backspace) {
-      if (!target.text.empty()) target.text.pop_back();
-    } else if (target.text.size() < maxCommentLength) {
-      target.text.push_back(static_cast<char>(editor.heldCharacter));
-    }
-  }
+  if (!editor.typedAlready) typeKey(target, editor.heldKey, editor.heldCharacter);
   if (elapsed <= editor.repeatStart + editor.repeatDelay) {
     editor.typedAlready = true;
   } else {
@@ -81,10 +81,17 @@ void typingScan(CommentEditor& editor, Comment& target, int32_t elapsed, KeyPoll
   }
 }
 
+// Presses made while nobody types are not kept for later.
+void dropKeyPresses(KeyPressSource nextPress) {
+  platform::KeyPress press;
+  while (nextPress(&press)) {
+  }
+}
+
 }  // namespace
 
 void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bool paused, KeyPoll keyDown,
-                      DrawOverlayLine draw) {
+                      KeyPressSource nextPress, DrawOverlayLine draw) {
   editor.visibleComments.clear();
   for (size_t i = 0; i < editor.commentList.size(); ++i) {
     if (commentVisible(editor.commentList[i], demoTime)) editor.visibleComments.push_back(i);
@@ -116,7 +123,10 @@ void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bo
     lineOffset += draw(line, -0.99f, y, bright);
     ++j;
   }
-  if (!paused) return;
+  if (!paused) {
+    dropKeyPresses(nextPress);
+    return;
+  }
 
   if (wentDown(editor.tabHeld, keyDown(vk::tab))) {
     if (keyDown(vk::leftShift)) {
@@ -130,7 +140,9 @@ void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bo
   if (editor.selected >= j) editor.selected = 0;
   if (wentDown(editor.enterHeld, keyDown(vk::enter))) editor.editing = !editor.editing;
   if (editor.editing && target >= 0) {
-    typingScan(editor, editor.commentList[static_cast<size_t>(target)], elapsed, keyDown);
+    typingScan(editor, editor.commentList[static_cast<size_t>(target)], elapsed, keyDown, nextPress);
+  } else {
+    dropKeyPresses(nextPress);
   }
 }
 
@@ -219,3 +231,5 @@ bool saveComments(const char* path, const std::vector<Comment>& comments, int re
   }
   return true;
 }
+
+void saveCommentsBeforeFatalEnd() { saveComments(commentsFileName, commentEditor.commentList, buildRevision); }

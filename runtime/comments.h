@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_queue.h"
 #include "runtime/authoring.h"
 #include "runtime/datapack.h"
 
@@ -43,10 +44,14 @@ uint8_t typedCharacter(int virtualKey, bool shift);
 // line breaks it made; the real one draws with the overlay font.
 using DrawOverlayLine = int (*)(const std::string& line, float x, float y, bool bright);
 
+// The next queued key press, oldest first (platform::nextKeyPress, or a test's fake).
+using KeyPressSource = bool (*)(platform::KeyPress* press);
+
 // One frame of the overlay and editor: the visible comments drawn as "%d: %s"
-// lines, Delete, Tab, left Shift + Tab, Enter and typing while paused.
+// lines, Delete, Tab, left Shift + Tab, Enter and typing while paused. Typing
+// takes the queued presses; when nothing is typed they are dropped.
 void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bool paused, KeyPoll keyDown,
-                      DrawOverlayLine draw);
+                      KeyPressSource nextPress, DrawOverlayLine draw);
 
 // comments.txt, read as text (CR LF is one line break). Loading keeps a last
 // line without a line break; a time that does not read as a number takes the
@@ -55,5 +60,9 @@ void parseComments(const DataBuffer& data, std::vector<Comment>& comments);
 void loadComments(const char* path, std::vector<Comment>& comments);
 // Written beside the file and renamed over it, so a failed save keeps the old file.
 bool saveComments(const char* path, const std::vector<Comment>& comments, int revision);
+
+// The fatal path's cleanup: saves commentEditor's comments to comments.txt
+// (atomically, as saveComments does), so an error never loses what was typed.
+void saveCommentsBeforeFatalEnd();
 
 extern const char* const commentsFileName;  // "comments.txt"

@@ -15,6 +15,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
+  FileReadObserver observer = nullptr;
 };
 
 DataPackState dataPack;
@@ -115,14 +116,18 @@ void readPackRecordData(PackScanner& scanner, uint32_t length, DataBuffer& data)
 
 void skipPackRecordData(PackScanner& scanner, uint32_t length) { scanner.offset += length; }
 
-ReadSource readDataFile(const std::string& name, DataBuffer& data) {
-  logRequest(name);
+namespace {
+
+ReadSource readFromAnywhere(const std::string& name, DataBuffer& data) {
   data.clear();
   if (readWholeFile(name, data)) return readLooseFile;
 
   PackScanner pack;
   if (!openPack(packFileName, pack)) {
-    platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    bool reported = dataPack.observer && dataPack.observer(name, readNothing, false);
+    if (!reported) {
+      platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
+    }
     return readNothing;
   }
   PackRecordHeader header;
@@ -138,6 +143,20 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data) {
   closePack(pack);
   return readFromPack;
 }
+
+}  // namespace
+
+ReadSource readDataFile(const std::string& name, DataBuffer& data) {
+  logRequest(name);
+  ReadSource source = readFromAnywhere(name, data);
+  // A miss without a pack was told to the observer already.
+  if (dataPack.observer && source != readNothing) {
+    dataPack.observer(name, source, source == readLooseFile || !data.empty());
+  }
+  return source;
+}
+
+void setFileReadObserver(FileReadObserver observer) { dataPack.observer = observer; }
 
 const std::vector<std::string>& fileRequestLog() { return dataPack.requestLog; }
 

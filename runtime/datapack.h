@@ -17,6 +17,14 @@ enum ReadSource {
 // Reads the whole file into data (cleared first; data.size() is the length).
 ReadSource readDataFile(const std::string& name, DataBuffer& data);
 
+// While an observer is set, every request is also told to it: found is false
+// when no data came from anywhere (no loose file, no pack record). For a name
+// found nowhere, an observer that returns true reports it itself, and no
+// message box is shown. The authors' reload and check watch what a production
+// reads this way. Null ends it.
+using FileReadObserver = bool (*)(const std::string& name, ReadSource source, bool found);
+void setFileReadObserver(FileReadObserver observer);
+
 // Every name ever passed to readDataFile, in first-request order.
 const std::vector<std::string>& fileRequestLog();
 void clearFileRequestLog();

@@ -6,15 +6,19 @@
 #include <cstdlib>
 
 #include "effects/framework/effects.h"
+#include "platform/key_queue.h"
 #include "platform/platform.h"
 #include "platform/vkeys.h"
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
 #include "runtime/authoring.h"
+#include "runtime/authoring_view.h"
 #include "runtime/capture.h"
+#include "runtime/check.h"
 #include "runtime/comments.h"
 #include "runtime/datapack.h"
+#include "runtime/fatal.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music.h"
 #include "runtime/overlay_font.h"
@@ -135,6 +139,25 @@ int drawCommentLine(const std::string& line, float x, float y, bool bright) {
   return drawOverlayText(line);
 }
 
+// The authors' frame: timing while its panel shows, and a reloaded
+// production's trial frame drawn again with the previous one if it failed.
+void drawAuthoringFrame(const FrameClock& clock, const Viewport& letterbox) {
+  beginTiming(authoring);
+  drawFrame(clock, letterbox);
+  endTiming(authoringSession);
+  if (trialFailed(authoringSession)) drawFrame(clock, letterbox);
+}
+
+void startAuthoring(const RunOptions& options, const RuntimeSettings& s, const std::string& timelinePath) {
+  authoring.homeTime = s.demoStartTime;
+  if (options.hasLoop) {
+    authoring.hasLoopStart = authoring.hasLoopEnd = true;
+    authoring.loopStart = static_cast<int32_t>(options.loopStart * 1000.0f);
+    authoring.loopEnd = static_cast<int32_t>(options.loopEnd * 1000.0f);
+  }
+  startAuthoringSession(timelinePath, s.reloadOnChange);
+}
+
 void shutdown() {
   platform::endTimerPeriod();
   if (settings.commentsEnabled) saveComments(commentsFileName, commentEditor.commentList, buildRevision);
@@ -173,12 +196,17 @@ int runDemo(const std::vector<std::string>& args) {
     std::fputs(runOptionsHelp(), stdout);
     return 0;
   }
+  if (options.mode == RunMode::check) return runCheck(options);
   const bool frameExact = options.mode != RunMode::play;
 
   RuntimeSettings& s = settings;
   std::string timelinePath;
   readMainScript(s, timelinePath);
   applyCommandLine(options.classicCommandLine, s);
+  if (options.hasLoop) {
+    s.rewindEnabled = true;
+    if (!options.hasFrom) s.demoStartTime = options.loopStart;
+  }
   if (options.hasFrom) s.demoStartTime = options.from;
   if (frameExact) {
     settleFrameExactRun(options, s);
@@ -212,9 +240,13 @@ int runDemo(const std::vector<std::string>& args) {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
+  if (s.rewindEnabled) beforeProductionLoad();
   loadEffects(timelinePath);
   makeOverlayFont();
-  if (s.commentsEnabled) loadComments(commentsFileName, commentEditor.commentList);
+  if (s.commentsEnabled) {
+    loadComments(commentsFileName, commentEditor.commentList);
+    setFatalCleanup(saveCommentsBeforeFatalEnd);
+  }
   if (frameExact) useSteppedSoundOutput();
   startMusic();
   if (frameExact) {
@@ -229,6 +261,7 @@ int runDemo(const std::vector<std::string>& args) {
   startClock(clock, s.demoStartTime, platform::clockMs());
   FrameRateCounter frameRate;
   const Viewport letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
+  if (s.rewindEnabled) startAuthoring(options, s, timelinePath);
 
   for (;;) {
     platform::pumpEvents();
@@ -236,17 +269,17 @@ int runDemo(const std::vector<std::string>& args) {
     readClock(clock, now);
     bool focus = platform::hasFocus();
     if (s.rewindEnabled) {
-      runGlideAndPause(authoring, clock, focus, commentEditor.editing, platform::keyDown, musicControl);
+      AuthoringInput input;
+      input.hasFocus = focus;
+      input.editing = commentEditor.editing;
+      input.keyDown = platform::keyDown;
+      input.music = musicControl;
+      input.collectSections = collectSectionStarts;
+      runAuthoringFrame(authoring, clock, input);
+      reloadIfAsked(authoringSession, authoring, clock, now);
+    } else {
+      updateDemoTime(clock, clock.seekOffset);
     }
-    int32_t offsetBeforeControls = clock.seekOffset;
-    if (s.rewindEnabled) {
-      if (clock.paused) {
-        clock.seekOffset -= clock.frameMs;  // the demo time stands still
-      } else {
-        runWinding(clock, focus, platform::keyDown);
-      }
-    }
-    updateDemoTime(clock, offsetBeforeControls);
     // Without music the flag stays set.
     if (clock.resyncMusic && musicPlaying()) {
       syncMusicTo(clock.demoTime);
@@ -254,12 +287,17 @@ int runDemo(const std::vector<std::string>& args) {
     }
     if (s.showFps) showTitle(frameRate, clock.demoTime, now);
     uint32_t sleep = framePacingSleep(clock, now);
-    drawFrame(clock, letterbox);
+    if (s.rewindEnabled) {
+      drawAuthoringFrame(clock, letterbox);
+    } else {
+      drawFrame(clock, letterbox);
+    }
     if (sleep > 0) platform::sleepMs(sleep);
     if (s.commentsEnabled) {
       runCommentEditor(commentEditor, clock.demoTime, clock.elapsed, clock.paused, platform::keyDown,
-                       drawCommentLine);
+                       platform::nextKeyPress, drawCommentLine);
     }
+    if (s.rewindEnabled) drawAuthoringView(authoring, authoringSession, clock);
     platform::swapBuffers();
     // Closing the window ends the run through the normal shutdown as well.
     if (platform::quitRequested() || platform::keyDown(vk::escape) || clock.demoTime >= demoEndTime + 1.0f) break;

@@ -40,6 +40,7 @@ const char* runOptionsHelp() {
          "  -window              a framed window, whatever the configuration says\n"
          "  -fps                 frame rate and time in the window title\n"
          "  --from S             start at S seconds (instead of demoStartTime)\n"
+         "  --loop A B           play in a loop from A to B seconds (turns the authoring keys on)\n"
          "  --capture DIR        render frame-exact, headless: DIR/frame_%06d.png and DIR/soundtrack.wav\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
@@ -47,7 +48,38 @@ const char* runOptionsHelp() {
          "  --fps N              capture/bench frames per second (default 60)\n"
          "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
-         "  --help               this list\n";
+         "  --check              load the production headless and list every problem (file:line:column); exit 1 on errors\n"
+         "  --json               with --check: the problems as JSON lines\n"
+         "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
+         "  --help               this list\n"
+         "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
+         "  resolution W H       window size: 1024 768, 800 600, 1280 1024, 640 480, 512 384, 800 450, 1024 576,\n"
+         "                       1280 720, 640 360, 1680 1050, 1920 1080, 1440 900, 800 500 or 640 400\n"
+         "  fullscreen 0|1       full screen (default 0)\n"
+         "  fps 0|1              frame rate and time in the window title (default 1)\n"
+         "  makefilelist 0|1     write datapack.txt, the files the run asked for (default 0)\n"
+         "  music 0|1            play the music (default 1)\n"
+         "  dialog 0|1           the setup dialog before the start (default 1)\n"
+         "  comments 0|1         the comment overlay and editor (default 0)\n"
+         "  rewind 0|1           the authoring keys below (default 0)\n"
+         "  reload 0|1           with rewind 1: reload when a file the production read changes (default 0)\n"
+         "  demoStartTime S      start at S seconds (default 0)\n"
+         "authoring keys (rewind 1; comments 1 for the comment keys):\n"
+         "  Space                pause and go on\n"
+         "  Left / Right         wind back / forward (with left Shift: slowly); scrub while paused\n"
+         "  , / .                (paused) one frame (1/60 s) back / forth\n"
+         "  PageDown / PageUp    next / previous section start (timeline lines and comments)\n"
+         "  Home                 back to the start time\n"
+         "  A, B                 loop start / end at the current time; A+B or Backspace clears the loop\n"
+         "  F5                   reload the production (the last good one stays on an error)\n"
+         "  F1 / F2              the state line / the per-effect timing panel\n"
+         "  Numpad + / -         glide to the seek mark\n"
+         "  left Shift + Tab     (paused) a new comment at the current time\n"
+         "  Tab                  (paused) select the next comment on screen\n"
+         "  Enter                (paused) start or end typing into the selected comment\n"
+         "  Delete               (paused) delete the selected comment\n"
+         "  Escape               end the run (comments are saved)\n"
+         "docs/authoring.md describes the files, the script language and each effect's variables.\n";
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& message) {
@@ -65,6 +97,26 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
     if (arg == "--bench") {
       if (o.mode == RunMode::play) o.mode = RunMode::bench;
+      continue;
+    }
+    if (arg == "--loop") {
+      if (i + 2 >= args.size()) {
+        message = "--loop needs two values, A and B in seconds (quorin --help lists the switches)";
+        return false;
+      }
+      const std::string& a = args[++i];
+      const std::string& b = args[++i];
+      if (!readSeconds(a, &o.loopStart) || !readSeconds(b, &o.loopEnd) || !(o.loopStart < o.loopEnd)) {
+        message = "--loop " + a + " " + b + ": A and B must be seconds, 0 or more, with A before B";
+        return false;
+      }
+      o.hasLoop = true;
+      continue;
+    }
+    if (arg == "--check" || arg == "--json" || arg == "--variables") {
+      if (arg == "--check" && o.mode != RunMode::help) o.mode = RunMode::check;
+      if (arg == "--json") o.json = true;
+      if (arg == "--variables") o.listVariables = true;
       continue;
     }
     bool takesValue = arg == "--capture" || arg == "--video" || arg == "--bench-csv" || arg == "--fps" ||
@@ -113,9 +165,24 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   }
   o.classicCommandLine = classic;
   if (o.mode == RunMode::help) return true;
+  if ((o.json || o.listVariables) && o.mode != RunMode::check) {
+    message = "--json and --variables go with --check";
+    return false;
+  }
+  if (o.mode == RunMode::check) {
+    if (!o.captureDir.empty() || !o.videoFile.empty() || hasTo || hasFps || hasSize || hasCsv || o.hasFrom || o.hasLoop) {
+      message = "--check loads and checks the production; it takes no capture, bench or time switches";
+      return false;
+    }
+    return true;
+  }
   if (o.mode == RunMode::play && (!o.captureDir.empty() || !o.videoFile.empty())) o.mode = RunMode::capture;
   if (o.mode == RunMode::bench && (!o.captureDir.empty() || !o.videoFile.empty())) {
     message = "--bench writes nothing: leave out --capture and --video";
+    return false;
+  }
+  if (o.hasLoop && o.mode != RunMode::play) {
+    message = "--loop goes with a play, not with --capture, --video or --bench";
     return false;
   }
   if (o.mode == RunMode::play && (hasTo || hasFps || hasSize)) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help };
+enum class RunMode { play, capture, bench, help, check };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -17,8 +17,13 @@ struct RunOptions {
   bool hasFrom = false;
   float from = 0.0f;       // seconds; defaults to the configuration's start
   float to = 296.0f;       // seconds, exclusive
+  bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
+  float loopStart = 0.0f;
+  float loopEnd = 0.0f;
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
+  bool json = false;            // --check --json: the problems as JSON lines
+  bool listVariables = false;   // --check --variables: the table of what each code reads
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };
@@ -30,5 +35,5 @@ constexpr float demoLastTime = 296.0f;
 // an unknown switch or a bad value.
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& message);
 
-// One line per switch.
+// One line per switch, configuration word and authoring key.
 const char* runOptionsHelp();

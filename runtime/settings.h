@@ -13,6 +13,7 @@ struct RuntimeSettings {
   bool showDialog = true;
   bool commentsEnabled = false;
   bool rewindEnabled = false;
+  bool reloadOnChange = false;  // "reload 1": with the authoring keys, reload when a file changes
   float demoStartTime = 0.0f;
   float displayAspect = 4.0f / 3.0f;  // replaced by the desktop's shape at start-up
 };

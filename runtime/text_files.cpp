@@ -62,6 +62,7 @@ const SwitchSetting switches[] = {
     {"makefilelist", &RuntimeSettings::makeFileList}, {"music", &RuntimeSettings::musicEnabled},
     {"dialog", &RuntimeSettings::showDialog},       {"comments", &RuntimeSettings::commentsEnabled},
     {"rewind", &RuntimeSettings::rewindEnabled},
+    {"reload", &RuntimeSettings::reloadOnChange},
 };
 
 // "demoStartTime": the first word of the line is skipped, then a number is read.
@@ -145,7 +146,8 @@ std::string keyValue(const std::string& line, const char* key, ValueStyle style)
   return value;
 }
 
-std::vector<std::string> timelineLines(const DataBuffer& data) {
+std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines) {
+  int editorLine = 1;
   // Two independent flags: each marker is seen inside the other kind of
   // comment too, so a "//" inside a block also drops the rest of its line.
   bool lineComment = false;
@@ -158,6 +160,8 @@ std::vector<std::string> timelineLines(const DataBuffer& data) {
     char next = i + 1 < n ? static_cast<char>(data[i + 1]) : '\0';
     if (c == '\n' || c == '\r') {
       lines.push_back(line);
+      if (editorLines) editorLines->push_back(editorLine);
+      if (c == '\n' || next != '\n') ++editorLine;
       line.clear();
       lineComment = false;
       continue;
@@ -211,8 +215,12 @@ void parseConfiguration(const DataBuffer& data, RuntimeSettings& s) {
 
 std::vector<TimelineSection> parseTimeline(const DataBuffer& data) {
   std::vector<TimelineSection> sections;
-  for (const std::string& line : timelineLines(data)) {
+  std::vector<int> editorLines;
+  std::vector<std::string> lines = timelineLines(data, &editorLines);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
     TimelineSection section;
+    section.line = editorLines[k];
     section.name = keyValue(line, "name", ValueStyle::timeline);
     if (section.name.empty()) continue;
     readDecimal(keyValue(line, "start", ValueStyle::timeline).c_str(), &section.start);

@@ -28,6 +28,7 @@ struct TimelineSection {
   std::vector<std::string> inputs;
   std::vector<float> params;
   std::vector<std::string> outputs;
+  int line = 0;  // where the section stands in the timeline file, as an editor counts lines
 };
 std::vector<TimelineSection> parseTimeline(const DataBuffer& data);
 
@@ -44,4 +45,6 @@ bool readDecimal(const char* text, float* value);
 
 // The lines of a timeline-style file with comments removed: "//" to the end
 // of the line and "/*" up to "*/", which may span lines; the closing "*/" stays.
-std::vector<std::string> timelineLines(const DataBuffer& data);
+// editorLines, when given, receives the line each one begins on as an editor
+// counts (from 1; a CR LF pair is one line break).
+std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines = nullptr);

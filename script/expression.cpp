@@ -19,7 +19,7 @@ void readSubscript(ScriptContext& ctx, int32_t* constant, Variable** indexVar) {
   } else if (Variable* v = findVariable(ctx, token.name)) {
     *indexVar = v;
   } else {
-    parseError(ctx, ctx.parse->position, "Invalid array subscript " + token.name + ".");
+    parseError(ctx, ctx.parse->position, "Invalid array subscript " + token.name + ".", token.start());
   }
   skipPastSubscriptEnd(ctx);
 }
@@ -63,7 +63,7 @@ void parseOperand(ScriptContext& ctx, ScriptNode& node, const Token& token) {
     return;
   }
   Variable* v = findVariable(ctx, token.name);
-  if (!v) variableNotFound(ctx, ctx.parse->position, token.name);
+  if (!v) variableNotFound(ctx, ctx.parse->position, token.name, token.start());
   item.kind = itemVariable;
   item.variable = v;
   if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, &item.index, &item.indexVar);

@@ -1,27 +1,55 @@
 // The typed getters through which effects read their script variables. A
 // missing variable is a fatal run-time error naming it and the effect's file.
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/fatal.h"
 #include "runtime/text_files.h"
 #include "script/internal.h"
+#include "script/state.h"
 
 namespace {
 
-// kind is the word of the template: "int", "float", "texture", ...
-const Variable& require(const ScriptContext& ctx, const std::string& name, const char* kind) {
-  Variable* v = findVariable(ctx, name);
-  if (!v) {
-    fatalError("RUNTIME EFFECT ERROR",
-               std::string("Missing variable  \n ") + kind + " " + name + "\n\n from\n " + ctx.effectName + "\n\n", -1);
+void tell(const ScriptContext& ctx, const std::string& name, const char* kind, ReadOutcome outcome,
+          const Variable* v, int index, const std::string* text = nullptr) {
+  const VariableReadSink* sink = scriptState.readSink;
+  if (sink && sink->told) sink->told({&ctx, &name, kind, outcome, v, index, text});
+}
+
+// The variable, or null when it is missing and the check's sink takes that.
+// word is the template's: "int", "float", "texture", ...
+const Variable* require(const ScriptContext& ctx, const std::string& name, const char* word, const char* kind,
+                        int index) {
+  const Variable* v = findVariable(ctx, name);
+  if (v) return v;
+  if (scriptState.readSink) {
+    tell(ctx, name, kind, ReadOutcome::missing, nullptr, index);
+    return nullptr;
   }
-  return *v;
+  std::fprintf(stderr, "%s\n",
+               formatProblem(ctx.effectName, {1, 1}, "error",
+                             std::string("variable '") + name + "' not found (" + word + ")").c_str());
+  fatalError("RUNTIME EFFECT ERROR",
+             std::string("Missing variable  \n ") + word + " " + name + "\n\n from\n " + ctx.effectName + "\n\n", -1);
+}
+
+// A variable of another type than the getter reads: told, and false.
+bool typeFits(const ScriptContext& ctx, const std::string& name, const char* kind, const Variable& v, bool fits,
+              int index) {
+  if (!fits) tell(ctx, name, kind, ReadOutcome::wrongType, &v, index);
+  return fits;
 }
 
 // Indices are the caller's to keep in range; one that is not would read
-// outside the variable, so it ends the program the same way.
-void requireIndex(const ScriptContext& ctx, const Variable& v, int index, size_t size) {
-  if (index >= 0 && static_cast<size_t>(index) < size) return;
+// outside the variable, so it ends the program the same way (the check's
+// sink is told instead).
+bool indexFits(const ScriptContext& ctx, const std::string& name, const char* kind, const Variable& v, int index,
+               size_t size) {
+  if (index >= 0 && static_cast<size_t>(index) < size) return true;
+  if (scriptState.readSink) {
+    tell(ctx, name, kind, ReadOutcome::badIndex, &v, index);
+    return false;
+  }
   fatalError("RUNTIME EFFECT ERROR",
              "Index " + std::to_string(index) + " out of range  \n " + typeKeyword(v.type) + " " + v.name + " has " +
                  std::to_string(size) + " items\n\n from\n " + ctx.effectName + "\n\n",
@@ -38,44 +66,59 @@ int32_t floatWidth(int32_t type) {
   }
 }
 
-bool readFloats(const Variable& v, int index, float* out) {
-  int32_t width = floatWidth(v.type);
-  if (width == 0) return false;
-  const float* words = v.floats + static_cast<size_t>(index) * static_cast<size_t>(v.stride);
+bool missingNumbersReadOne() { return scriptState.readSink && scriptState.readSink->missingNumbersReadOne; }
+
+bool floatsAt(const ScriptContext& ctx, const std::string& name, float* out, int index, const char* kind) {
+  const Variable* v = require(ctx, name, "float", kind, index);
+  if (!v && missingNumbersReadOne()) out[0] = 1.0f;
+  if (!v) return false;
+  int32_t width = floatWidth(v->type);
+  if (!typeFits(ctx, name, kind, *v, width > 0, index)) return false;
+  if (!indexFits(ctx, name, kind, *v, index, static_cast<size_t>(v->count))) return false;
+  const float* words = v->floats + static_cast<size_t>(index) * static_cast<size_t>(v->stride);
   for (int32_t k = 0; k < width; ++k) out[k] = words[k];
+  tell(ctx, name, kind, ReadOutcome::found, v, index);
   return true;
 }
 
-// The text a string or texture variable gives at index; null for other types.
+// The text a string or texture variable gives at index; null otherwise.
 const std::string* textAt(const ScriptContext& ctx, const std::string& name, int index) {
-  const Variable& v = require(ctx, name, "texture");
-  if (v.type == varString) return &v.text;
-  if (v.type != varTexture) return nullptr;
-  requireIndex(ctx, v, index, v.textures.size());
-  return &v.textures[static_cast<size_t>(index)];
+  const char* kind = "string/texture";
+  const Variable* v = require(ctx, name, "texture", kind, index);
+  if (!v) return nullptr;
+  if (!typeFits(ctx, name, kind, *v, v->type == varString || v->type == varTexture, index)) return nullptr;
+  const std::string* text = &v->text;
+  if (v->type == varTexture) {
+    if (!indexFits(ctx, name, kind, *v, index, v->textures.size())) return nullptr;
+    text = &v->textures[static_cast<size_t>(index)];
+  }
+  tell(ctx, name, kind, ReadOutcome::found, v, index, v->type == varTexture ? text : nullptr);
+  return text;
 }
+
+// The stand-in for a curve the check could not hand out.
+const Curve emptyCurve;
 
 }  // namespace
 
 bool getInt(const ScriptContext& ctx, const std::string& name, int32_t* out) { return getIntAt(ctx, name, out, 0); }
 
 bool getIntAt(const ScriptContext& ctx, const std::string& name, int32_t* out, int index) {
-  const Variable& v = require(ctx, name, "int");
-  if (v.type != varInt) return false;
-  requireIndex(ctx, v, index, static_cast<size_t>(v.count));
-  *out = v.ints[static_cast<size_t>(index) * static_cast<size_t>(v.stride)];
+  const Variable* v = require(ctx, name, "int", "int", index);
+  if (!v && missingNumbersReadOne()) *out = 1;
+  if (!v || !typeFits(ctx, name, "int", *v, v->type == varInt, index)) return false;
+  if (!indexFits(ctx, name, "int", *v, index, static_cast<size_t>(v->count))) return false;
+  *out = v->ints[static_cast<size_t>(index) * static_cast<size_t>(v->stride)];
+  tell(ctx, name, "int", ReadOutcome::found, v, index);
   return true;
 }
 
 bool getFloats(const ScriptContext& ctx, const std::string& name, float* out) {
-  return getFloatsAt(ctx, name, out, 0);
+  return floatsAt(ctx, name, out, 0, "float/vec");
 }
 
 bool getFloatsAt(const ScriptContext& ctx, const std::string& name, float* out, int index) {
-  const Variable& v = require(ctx, name, "float");
-  if (floatWidth(v.type) == 0) return false;
-  requireIndex(ctx, v, index, static_cast<size_t>(v.count));
-  return readFloats(v, index, out);
+  return floatsAt(ctx, name, out, index, "float/vec");
 }
 
 bool getText(const ScriptContext& ctx, const std::string& name, std::string* out, int index) {
@@ -95,29 +138,51 @@ bool getText(const ScriptContext& ctx, const std::string& name, char* out, size_
   return true;
 }
 
+namespace {
+
+// The variable of the list type at index, or null (told to the sink).
+const Variable* listVariable(const ScriptContext& ctx, const std::string& name, int32_t type, int index,
+                             size_t (*size)(const Variable&)) {
+  const char* kind = typeKeyword(type);
+  const Variable* v = require(ctx, name, kind, kind, index);
+  if (!v || !typeFits(ctx, name, kind, *v, v->type == type, index)) return nullptr;
+  if (!indexFits(ctx, name, kind, *v, index, size(*v))) return nullptr;
+  tell(ctx, name, kind, ReadOutcome::found, v, index);
+  return v;
+}
+
+// Where the check's sink is on, an output still null gets the stand-in.
+template <class T>
+bool standIn(T** out, T* stand) {
+  if (scriptState.readSink && !*out) *out = stand;
+  return false;
+}
+
+}  // namespace
+
 bool getCurve(const ScriptContext& ctx, const std::string& name, const Curve** out, int index) {
-  const Variable& v = require(ctx, name, "curve");
-  if (v.type != varCurve) return false;
-  requireIndex(ctx, v, index, v.curves.size());
-  *out = v.curves[static_cast<size_t>(index)].get();
+  const Variable* v = listVariable(ctx, name, varCurve, index, [](const Variable& c) { return c.curves.size(); });
+  if (!v) return standIn(out, &emptyCurve);
+  *out = v->curves[static_cast<size_t>(index)].get();
   return true;
 }
 
 bool getMaterial(const ScriptContext& ctx, const std::string& name, Material** out, int index) {
-  const Variable& v = require(ctx, name, "material");
-  if (v.type != varMaterial) return false;
-  requireIndex(ctx, v, index, v.materials.size());
-  *out = v.materials[static_cast<size_t>(index)].get();
+  const Variable* v =
+      listVariable(ctx, name, varMaterial, index, [](const Variable& m) { return m.materials.size(); });
+  if (!v) return standIn(out, scriptState.readSink ? scriptState.readSink->emptyMaterial : nullptr);
+  *out = v->materials[static_cast<size_t>(index)].get();
   return true;
 }
 
 bool getMesh(const ScriptContext& ctx, const std::string& name, Mesh** out, int index) {
-  const Variable& v = require(ctx, name, "mesh");
-  if (v.type != varMesh) return false;
-  requireIndex(ctx, v, index, v.meshes.size());
-  *out = v.meshes[static_cast<size_t>(index)].get();
+  const Variable* v = listVariable(ctx, name, varMesh, index, [](const Variable& m) { return m.meshes.size(); });
+  if (!v) return standIn(out, scriptState.readSink ? scriptState.readSink->emptyMesh : nullptr);
+  *out = v->meshes[static_cast<size_t>(index)].get();
   return true;
 }
+
+void setVariableReadSink(const VariableReadSink* sink) { scriptState.readSink = sink; }
 
 int32_t readInt(const ScriptContext& ctx, const std::string& name, int32_t preset) {
   getInt(ctx, name, &preset);
@@ -126,13 +191,13 @@ int32_t readInt(const ScriptContext& ctx, const std::string& name, int32_t prese
 
 float readFloat(const ScriptContext& ctx, const std::string& name, float preset) {
   float value[4] = {preset, 0.0f, 0.0f, 0.0f};
-  getFloats(ctx, name, value);
+  floatsAt(ctx, name, value, 0, "float");
   return value[0];
 }
 
 Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int index, const Vector3& preset) {
   float value[4] = {preset.x, preset.y, preset.z, 0.0f};
-  getFloatsAt(ctx, name, value, index);
+  floatsAt(ctx, name, value, index, "vec3");
   return {value[0], value[1], value[2]};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/problem.h"
 #include "script/script.h"
 
 // The running value of an evaluation.
@@ -79,6 +80,11 @@ struct ParseCursor {
   int32_t position = 0;
   int32_t assignPending = 0;
   Variable* pendingIndexVar = nullptr;  // the assignment target's subscript variable
+  // Where the text came from, for messages that name the editor's line and
+  // column: the body being parsed (empty when a chunk is parsed on its own)
+  // and, per character of the cleaned chunk, its offset in that body.
+  std::string_view body;
+  std::vector<size_t> bodyOffsets;
 };
 
 // The value of a node's expression, shaped by the target's type.
@@ -136,6 +142,8 @@ struct Token {
   int32_t bracket = -1; // 0 "(", 1 ")", 2 double quote
   int32_t op = -1;      // ArithOp
   bool atEnd = false;   // the chunk ended before any token began
+  int32_t end = 0;      // the position just after the run
+  int32_t start() const { return end - static_cast<int32_t>(name.size()); }
 };
 
 bool isIdentifierChar(char c);
@@ -153,13 +161,26 @@ Token readStatementToken(ScriptContext& ctx);
 Token readExpressionToken(ScriptContext& ctx);
 std::string readStringLiteral(ScriptContext& ctx);
 bool cleanChunk(ScriptContext& ctx, std::string_view chunk);
+// In place of a chunk that failed to parse (statements.cpp): its lines are
+// counted; a declaration still declares its variable (one element), and a
+// chunk ending in "{" opens a sub-section that never runs, so the statements
+// after it meet the scopes and names they would have met.
+void parseStandIn(ScriptContext& ctx, std::string_view chunk);
 
 // --- Parse errors (lexer.cpp) ----------------------------------------------
 
+// The editor's place of a character of the cleaned chunk (a position past its
+// end is its last character); line 0 when the chunk is not from a body.
+SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position);
+
 // "Error on line %d, col %d:\n%s\n\n" + message, caption "ERROR", status -1.
-[[noreturn]] void parseError(const ScriptContext& ctx, int32_t column, const std::string& message);
+// The editor's place is that of the character at offending (the name the
+// message is about) or, without one, at column.
+[[noreturn]] void parseError(const ScriptContext& ctx, int32_t column, const std::string& message,
+                             int32_t offending = -1);
 // The one template spelled "col%d": "Variable named %s not found."
-[[noreturn]] void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name);
+[[noreturn]] void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name,
+                                   int32_t offending = -1);
 // A statement whose chunk ends (at "{", "}" or a byte 255) before its ";".
 [[noreturn]] void unexpectedEnd(const ScriptContext& ctx);
 

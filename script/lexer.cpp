@@ -1,11 +1,13 @@
 // Chunks, comment cleaning with line counting, and the three readers that
 // share the context's position counter.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/fatal.h"
 #include "runtime/text_files.h"
 #include "script/internal.h"
+#include "script/state.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ void readRun(ScriptContext& ctx, Token& token) {
     ++p;
   }
   ctx.parse->position = p;
+  token.end = p;
   token.atEnd = token.name.empty() && p >= size;
 }
 
@@ -156,45 +159,120 @@ std::vector<std::string_view> cutChunks(std::string_view body) {
   return chunks;
 }
 
-// Copies the chunk without its "//" comments into ctx.parse->chunk, counting lines.
-// Quotes do not protect "//". True when something other than white space is left.
-bool cleanChunk(ScriptContext& ctx, std::string_view chunk) {
-  ctx.parse->chunk.clear();
+// The cleaning rule: "//" up to the line feed is dropped (quotes do not
+// protect it); the line feed itself stays. offsets, when given, receives each
+// kept character's index in text. True when something other than white space
+// is left.
+bool cleanText(std::string_view text, std::string& out, std::vector<size_t>* offsets, int32_t* lineFeeds) {
+  out.clear();
+  if (offsets) offsets->clear();
   bool inComment = false;
   bool blank = true;
-  for (size_t i = 0; i < chunk.size(); ++i) {
-    char c = chunk[i];
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '\n') {
-      ++ctx.lineNumber;
+      if (lineFeeds) ++*lineFeeds;
       inComment = false;
     } else if (inComment) {
       continue;
-    } else if (c == '/' && i + 1 < chunk.size() && chunk[i + 1] == '/') {
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       inComment = true;
       continue;
     }
-    ctx.parse->chunk.push_back(c);
+    out.push_back(c);
+    if (offsets) offsets->push_back(i);
     if (!isWhiteSpace(c)) blank = false;
   }
   return !blank;
 }
 
-void parseScriptBody(ScriptContext& ctx, std::string_view body) {
-  for (std::string_view chunk : cutChunks(body)) parseChunk(ctx, chunk);
+// Copies the chunk without its "//" comments into ctx.parse->chunk, counting
+// lines, and keeps where each character stood in the body.
+bool cleanChunk(ScriptContext& ctx, std::string_view chunk) {
+  ParseCursor& parse = *ctx.parse;
+  bool fromBody = !parse.body.empty() && chunk.data() >= parse.body.data() &&
+                  chunk.data() + chunk.size() <= parse.body.data() + parse.body.size();
+  bool content = cleanText(chunk, parse.chunk, fromBody ? &parse.bodyOffsets : nullptr, &ctx.lineNumber);
+  if (!fromBody) {
+    parse.bodyOffsets.clear();
+  } else {
+    size_t start = static_cast<size_t>(chunk.data() - parse.body.data());
+    for (size_t& offset : parse.bodyOffsets) offset += start;
+  }
+  return content;
 }
 
-void parseError(const ScriptContext& ctx, int32_t column, const std::string& message) {
+bool isBlankScriptText(std::string_view text) {
+  std::string cleaned;
+  return !cleanText(text, cleaned, nullptr, nullptr);
+}
+
+std::string_view unparsedTail(std::string_view body) {
+  size_t end = 0;
+  for (std::string_view chunk : cutChunks(body)) end = static_cast<size_t>(chunk.data() + chunk.size() - body.data());
+  // a chunk ended by a byte 255 leaves the byte out
+  if (end < body.size() && static_cast<unsigned char>(body[end]) == 255) ++end;
+  return body.substr(end);
+}
+
+void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vector<size_t>& skippedChunks) {
+  ctx.parse->body = body;
+  std::vector<std::string_view> chunks = cutChunks(body);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    scriptState.chunkIndex = i;
+    if (std::find(skippedChunks.begin(), skippedChunks.end(), i) != skippedChunks.end()) {
+      parseStandIn(ctx, chunks[i]);
+    } else {
+      parseChunk(ctx, chunks[i]);
+    }
+  }
+  ctx.parse->body = {};
+  ctx.parse->bodyOffsets.clear();
+}
+
+SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position) {
+  const ParseCursor& parse = *ctx.parse;
+  if (parse.body.empty() || parse.bodyOffsets.empty()) return {};
+  size_t k = position < 0 ? 0 : static_cast<size_t>(position);
+  if (k >= parse.bodyOffsets.size()) k = parse.bodyOffsets.size() - 1;
+  return placeInText(parse.body, parse.bodyOffsets[k], bodyFirstLine);
+}
+
+namespace {
+
+// Every parse error ends here: recorded for the check, told on stderr as
+// "file:line:column: error: message" where the place is known, then the
+// message box and the end of the run.
+[[noreturn]] void reportParseError(const ScriptContext& ctx, int32_t offending, const std::string& message,
+                                   const std::string& playText) {
+  ScriptProblem& problem = scriptState.lastProblem;
+  problem.place = sourcePlaceOf(ctx, offending);
+  problem.chunkIndex = scriptState.chunkIndex;
+  problem.message = message;
+  problem.playText = playText;
+  if (problem.place.line > 0) {
+    std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, problem.place, "error", message).c_str());
+  }
+  fatalError("ERROR", playText, -1);
+}
+
+}  // namespace
+
+void parseError(const ScriptContext& ctx, int32_t column, const std::string& message, int32_t offending) {
   std::string text = formatPrefix("Error on line %d, col %d:\n", ctx.lineNumber, column);
-  text += ctx.parse->chunk + "\n\n" + message;
-  fatalError("ERROR", text, -1);
+  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }
 
-void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name) {
+void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name, int32_t offending) {
   std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.lineNumber, column);
-  text += ctx.parse->chunk + "\n\nVariable named " + name + " not found.";
-  fatalError("ERROR", text, -1);
+  std::string message = "Variable named " + name + " not found.";
+  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }
 
 void unexpectedEnd(const ScriptContext& ctx) {
   parseError(ctx, ctx.parse->position, "Unexpected end of statement. Missing ; before { or }?");
 }
+
+const ScriptProblem& lastScriptProblem() { return scriptState.lastProblem; }
+
+SourcePlace scriptLoadPlace() { return scriptState.loadPlace; }

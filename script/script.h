@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/problem.h"
 #include "script/curve.h"
 
 struct Mesh;      // the mesh record, filled by the mesh loader
@@ -45,6 +46,7 @@ struct Variable {
   int32_t count = 1;         // elements; for a curve, its list size once referenced
   int32_t selectedIndex = 0; // the curve a reference selected; parser scratch
   bool isAlias = false;
+  SourcePlace declaredAt;  // the name in its declaration; line 0 for the built-ins
 
   std::vector<int32_t> intStorage;
   std::vector<float> floatStorage;
@@ -96,10 +98,35 @@ void initEffectScript(ScriptContext& ctx, const TimelineSection& section);
 // byte 255 ends one and is dropped; what follows the last chunk is in none.
 std::vector<std::string_view> cutChunks(std::string_view body);
 // Cleans one chunk of comments (counting its lines) and parses it as one
-// statement. A parse error ends the program.
+// statement. A parse error ends the program; before the message box it is
+// told on stderr as "file:line:column: error: message" (when the chunk is
+// part of a body, whose places are known).
 void parseChunk(ScriptContext& ctx, std::string_view chunk);
-// cutChunks, then parseChunk on each.
-void parseScriptBody(ScriptContext& ctx, std::string_view body);
+// cutChunks, then parseChunk on each. The chunks listed in skippedChunks
+// (indices; the check gives those that failed) are not parsed: a stand-in
+// keeps what later statements rely on (see parseStandIn).
+void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vector<size_t>& skippedChunks = {});
+// The body begins on the line after the header: line 2 of the file.
+constexpr int bodyFirstLine = 2;
+// What follows the last chunk, which is never parsed.
+std::string_view unparsedTail(std::string_view body);
+// Nothing but white space and "//" comments.
+bool isBlankScriptText(std::string_view text);
+
+// The latest parse error, as the check reads it before the run ends: the
+// editor's place of the offending character, the index of its chunk, the
+// message proper and the whole text the message box shows.
+struct ScriptProblem {
+  SourcePlace place;
+  size_t chunkIndex = 0;
+  std::string message;
+  std::string playText;
+};
+const ScriptProblem& lastScriptProblem();
+// While a statement loads a file (curve, mesh, material, picture): the place
+// of the file's name in the script, so the check can say who named a file it
+// did not find. Line 0 at every other time.
+SourcePlace scriptLoadPlace();
 
 // --- Running ------------------------------------------------------------------
 
@@ -154,6 +181,36 @@ bool getCurve(const ScriptContext& ctx, const std::string& name, const Curve** o
 bool getMaterial(const ScriptContext& ctx, const std::string& name, Material** out, int index);
 bool getMesh(const ScriptContext& ctx, const std::string& name, Mesh** out, int index);
 
+// --- Reads recorded instead of ending the run (the authors' check) ----------
+// With a sink set, a getter that finds no variable, or one of another type,
+// or an index out of range, tells the sink and gives false, leaving the
+// output as it was; getCurve, getMaterial and getMesh then hand out an empty
+// stand-in where the output is still null, so effects go on drawing. Every
+// successful read is told as well.
+
+enum class ReadOutcome { found, missing, wrongType, badIndex };
+
+struct VariableRead {
+  const ScriptContext* ctx;
+  const std::string* name;
+  const char* kind;  // what the effect asked for: "int", "float", "vec3", "texture", "curve", ...
+  ReadOutcome outcome;
+  const Variable* variable;  // null when missing
+  int index;
+  const std::string* text;  // getText's result on a texture variable, else null
+};
+
+struct VariableReadSink {
+  void (*told)(const VariableRead& read) = nullptr;
+  // For the table of what each code reads: a missing int or float reads as 1
+  // (the first component), so counts let an effect's loops run once.
+  bool missingNumbersReadOne = false;
+  Mesh* emptyMesh = nullptr;
+  Material* emptyMaterial = nullptr;
+};
+// Null turns the sink off: missing variables end the run again.
+void setVariableReadSink(const VariableReadSink* sink);
+
 // Value readers over the getters, for the common shapes. Each reads into a
 // buffer of four floats, so a variable of any vector width fits; a variable of
 // another type leaves the preset. A missing variable ends the program as above.
@@ -188,3 +245,4 @@ struct ScriptResourceLoaders {
 void setScriptResourceLoaders(const ScriptResourceLoaders& loaders);
 // A picture file name containing ".png" anywhere is a PNG, any other a JPEG.
 bool isPngName(const std::string& fileName);
+

@@ -45,8 +45,9 @@ void reportMissingLoader(const ScriptContext& ctx, const char* what, const std::
 // declaration -> type name [ "[" size "]" ] [ "=" value ] ";"
 Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   Token name = readStatementToken(ctx);
+  const int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
   if (name.type >= 0 || name.builtin >= 0) {
-    parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".");
+    parseError(ctx, ctx.parse->position, "Variable name expected after type name " + type.name + ".", name.start());
   }
   int32_t size = 1;
   if (charAt(ctx, ctx.parse->position) == '[') {
@@ -58,7 +59,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
     } else if (Variable* v = findVariable(ctx, sizeToken.name)) {
       size = v->type == varInt ? v->ints[0] : v->type == varFloat ? truncToInt(v->floats[0]) : 1;
     } else {
-      parseError(ctx, ctx.parse->position, "Invalid array subscript " + sizeToken.name + ".");
+      parseError(ctx, ctx.parse->position, "Invalid array subscript " + sizeToken.name + ".", sizeToken.start());
     }
     skipPastSubscriptEnd(ctx);
     if (size < 1 || size > maxArraySize) {
@@ -67,7 +68,8 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
     }
   }
   Variable* v = declareVariable(ctx, name.name, type.type, size);
-  if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.");
+  if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.", namePosition);
+  v->declaredAt = sourcePlaceOf(ctx, namePosition);
   if (!advanceToAssign(ctx)) return nullptr;
   v->selectedIndex = 0;
   ctx.parse->pendingIndexVar = nullptr;
@@ -83,11 +85,19 @@ Variable* parseAssignment(ScriptContext& ctx, const Token& name) {
   if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, &constant, &indexVar);
   if (!advanceToAssign(ctx)) return nullptr;
   Variable* v = findVariable(ctx, name.name);
-  if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".");
+  if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".", name.start());
   v->selectedIndex = constant;
   ctx.parse->pendingIndexVar = indexVar;
   ++ctx.parse->position;
   ctx.parse->assignPending = 1;
+  return v;
+}
+
+std::unique_ptr<Variable> constantOperand(float number) {
+  auto v = std::make_unique<Variable>();
+  v->type = varFloat;
+  v->floatStorage.assign(1, number);
+  v->floats = v->floatStorage.data();
   return v;
 }
 
@@ -98,16 +108,12 @@ void parseOperand(ScriptContext& ctx, Variable** operand, std::unique_ptr<Variab
   Token token = readStatementToken(ctx);
   float number;
   if (readNumber(token.name, &number)) {
-    auto v = std::make_unique<Variable>();
-    v->type = varFloat;
-    v->floatStorage.assign(1, number);
-    v->floats = v->floatStorage.data();
-    *operand = v.get();
-    *constant = std::move(v);
+    *constant = constantOperand(number);
+    *operand = constant->get();
     return;
   }
   *operand = findVariable(ctx, token.name);
-  if (!*operand) variableNotFound(ctx, ctx.parse->position, token.name);
+  if (!*operand) variableNotFound(ctx, ctx.parse->position, token.name, token.start());
   if (charAt(ctx, ctx.parse->position) == '[') readSubscript(ctx, index, indexVar);
 }
 
@@ -135,7 +141,9 @@ int32_t readCompare(ScriptContext& ctx, const std::string& keyword) {
 // The rest of the chunk is not examined; the sub-section runs to the next "}" chunk.
 void parseCondition(ScriptContext& ctx, const Token& keyword) {
   Token open = readExpressionToken(ctx);
-  if (open.bracket != 0) parseError(ctx, ctx.parse->position, "Expected opening brace after condition " + keyword.name + ".");
+  if (open.bracket != 0) {
+    parseError(ctx, ctx.parse->position, "Expected opening brace after condition " + keyword.name + ".", open.start());
+  }
   auto node = std::make_unique<ScriptNode>();
   node->kind = keyword.keyword;
   parseOperand(ctx, &node->left, &node->leftConstant, &node->leftIndex, &node->leftIndexVar);
@@ -169,8 +177,16 @@ void readValueList(ScriptContext& ctx, Literal literal, Other other) {
   }
 }
 
+// Names the place of the token just read as where a file is being loaded.
+struct LoadPlace {
+  LoadPlace(const ScriptContext& ctx, int32_t position) { scriptState.loadPlace = sourcePlaceOf(ctx, position); }
+  ~LoadPlace() { scriptState.loadPlace = {}; }
+};
+
 void loadListItem(ScriptContext& ctx, Variable& target, const std::string& literal) {
   const ScriptResourceLoaders& loaders = scriptState.loaders;
+  // the literal's opening quote: position is past its closing one
+  LoadPlace place(ctx, ctx.parse->position - static_cast<int32_t>(literal.size()) - 2);
   switch (target.type) {
     case varCurve:
       appendCurve(target, std::make_unique<Curve>(loadCurve(literal)));
@@ -208,6 +224,7 @@ struct TextureList {
   int height = 0;
   Mode mode = none;
   int n = 0;  // argument number within the call
+  int32_t callPosition = 0;  // of the call's name, for messages
 };
 
 // "in0".."in5" stand for the timeline entry's input names (empty past its list).
@@ -221,6 +238,7 @@ std::string inputName(const ScriptContext& ctx, const std::string& literal) {
 
 void finishTextureCall(ScriptContext& ctx, Variable& target, TextureList& list) {
   const ScriptResourceLoaders& loaders = scriptState.loaders;
+  LoadPlace place(ctx, list.callPosition);
   if (list.mode == TextureList::load) {
     if (list.textureName.empty()) list.textureName = list.fileName;
     appendTextureName(target, list.textureName);
@@ -251,12 +269,10 @@ void parseTextureList(ScriptContext& ctx, Variable& target) {
       ++list.n;
       ++ctx.parse->position;
     }
-    if (token.name == "textureLoad") {
-      list.mode = TextureList::load;
+    if (token.name == "textureLoad" || token.name == "textureMake") {
+      list.mode = token.name == "textureLoad" ? TextureList::load : TextureList::make;
       list.n = 0;
-    } else if (token.name == "textureMake") {
-      list.mode = TextureList::make;
-      list.n = 0;
+      list.callPosition = ctx.parse->position - static_cast<int32_t>(token.name.size());
     } else if (token.bracket == 0) {
       list.n = 0;
     }
@@ -334,4 +350,33 @@ void parseChunk(ScriptContext& ctx, std::string_view chunk) {
     parseCondition(ctx, first);
   }
   if (ctx.parse->assignPending) parseValue(ctx, target, target ? target->type : -1);
+}
+
+// stand-in -> (type name ... | anything) [ "{" ]: the declaration without its
+// value, and a sub-section whose condition (0 == 1) never holds.
+void parseStandIn(ScriptContext& ctx, std::string_view chunk) {
+  if (!cleanChunk(ctx, chunk)) return;
+  ctx.parse->position = 0;
+  ctx.parse->assignPending = 0;
+  Token first = readStatementToken(ctx);
+  if (first.type >= 0) {
+    Token name = readStatementToken(ctx);
+    int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
+    if (!name.name.empty() && name.type < 0 && name.builtin < 0) {
+      if (Variable* v = declareVariable(ctx, name.name, first.type, 1)) v->declaredAt = sourcePlaceOf(ctx, namePosition);
+    }
+  }
+  const std::string& text = ctx.parse->chunk;
+  if (text.empty() || text.back() != '{' || nestingDepth(ctx.currentBlock) + 1 > maxNesting) return;
+  auto node = std::make_unique<ScriptNode>();
+  node->kind = nodeIf;
+  node->compare = cmpEqual;
+  node->leftConstant = constantOperand(0.0f);
+  node->left = node->leftConstant.get();
+  node->rightConstant = constantOperand(1.0f);
+  node->right = node->rightConstant.get();
+  node->parent = ctx.currentBlock;
+  ScriptNode* raw = node.get();
+  ctx.currentBlock->children.push_back(std::move(node));
+  ctx.currentBlock = raw;
 }

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# The program, the generators and the production; the tests share this build directory.
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- production
+# The program, the authors' tools, the generators and the production; the
+# tests share this build directory.
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -- production quorin-script
 cd build/production
 exec ../app/quorin "$@"

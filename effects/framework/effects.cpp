@@ -99,10 +99,28 @@ std::unique_ptr<Effect> createEffect(const std::string& code) {
   return nullptr;
 }
 
-std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
-  makeSectionTargets(section);
+CodeStatus effectCodeStatus(const std::string& code) {
+  for (const FactoryEntry& entry : factoryTable) {
+    if (code == entry.code) return entry.create ? CodeStatus::built : CodeStatus::notBuilt;
+  }
+  return CodeStatus::unknown;
+}
+
+std::vector<std::string> effectCodes() {
+  std::vector<std::string> codes;
+  for (const FactoryEntry& entry : factoryTable) codes.push_back(entry.code);
+  return codes;
+}
+
+std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks) {
   DataBuffer description;
   readDataFile(section.name, description);
+  return loadEffectFrom(section, description, skippedChunks);
+}
+
+std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description,
+                                       const std::vector<size_t>& skippedChunks) {
+  makeSectionTargets(section);
   if (description.empty()) return nullptr;
   std::string code;
   size_t bodyOffset = 0;
@@ -115,7 +133,7 @@ std::unique_ptr<Effect> loadEffect(const TimelineSection& section) {
   effect->length = section.end - section.start;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                         description.size() - bodyOffset);
-  parseScriptBody(effect->script, body);
+  parseScriptBody(effect->script, body, skippedChunks);
   effect->setup();
   runBlock(effect->script);
   return effect;

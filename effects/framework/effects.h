@@ -34,7 +34,19 @@ void renderActiveEffects(float time, float timeStep);
 // name. The one place where code names meet classes.
 std::unique_ptr<Effect> createEffect(const std::string& code);
 
+// What a description's "code" names: a class of this program, a class of the
+// table not built into this program yet, or nothing.
+enum class CodeStatus { built, notBuilt, unknown };
+CodeStatus effectCodeStatus(const std::string& code);
+// The code names of the factory table, in its order.
+std::vector<std::string> effectCodes();
+
 // One timeline section turned into an instance (null when it makes none):
 // its description read, the class made, the built-ins declared, the body
-// parsed, setup and one run of the script.
-std::unique_ptr<Effect> loadEffect(const TimelineSection& section);
+// parsed (without the chunks the check found failing), setup and one run of
+// the script.
+std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks = {});
+// The same from a description already read (a reload parses exactly the
+// bytes it checked).
+std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description,
+                                       const std::vector<size_t>& skippedChunks = {});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <deque>
 #include <set>
 
 #include "platform/vkeys.h"
@@ -11,6 +12,21 @@ namespace {
 
 std::set<int> keysDown;
 bool fakeKey(int v) { return keysDown.count(v) > 0; }
+
+// The platform queue: a key newly in keysDown is a press, with the Shift state of that moment.
+std::deque<platform::KeyPress> queued;
+std::set<int> queuedDown;
+bool fakeNextPress(platform::KeyPress* press) {
+  bool shift = keysDown.count(vk::shift) || keysDown.count(vk::leftShift) || keysDown.count(vk::rightShift);
+  for (int v : keysDown) {
+    if (!queuedDown.count(v)) queued.push_back({v, shift});
+  }
+  queuedDown = keysDown;
+  if (queued.empty()) return false;
+  *press = queued.front();
+  queued.pop_front();
+  return true;
+}
 
 std::vector<std::string> drawn;
 int recordLine(const std::string& line, float, float, bool) {
@@ -23,7 +39,7 @@ DataBuffer bytes(const std::string& text) { return DataBuffer(text.begin(), text
 // One editor frame; returns the lines drawn.
 std::vector<std::string> frame(CommentEditor& editor, float time, int32_t elapsed, bool paused = true) {
   drawn.clear();
-  runCommentEditor(editor, time, elapsed, paused, fakeKey, recordLine);
+  runCommentEditor(editor, time, elapsed, paused, fakeKey, fakeNextPress, recordLine);
   return drawn;
 }
 
@@ -50,8 +66,14 @@ TEST(Comments, TypingTable) {
   for (const Case& c : cases) EXPECT_EQ(typedCharacter(c.key, c.shift), c.character) << c.key << " " << c.shift;
 }
 
-TEST(Comments, AddSelectAndType) {
+void releaseAll() {
   keysDown.clear();
+  queued.clear();
+  queuedDown.clear();
+}
+
+TEST(Comments, AddSelectAndType) {
+  releaseAll();
   CommentEditor editor;
   keysDown = {vk::leftShift, vk::tab};
   frame(editor, 42.0f, 0);
@@ -78,7 +100,7 @@ TEST(Comments, AddSelectAndType) {
 }
 
 TEST(Comments, HeldKeyRepeats) {
-  keysDown.clear();
+  releaseAll();
   CommentEditor editor;
   editor.commentList.push_back({"", 0.0f});
   editor.editing = true;
@@ -96,8 +118,27 @@ TEST(Comments, HeldKeyRepeats) {
   for (size_t i = 2; i < typedAt.size(); ++i) EXPECT_NEAR(typedAt[i] - typedAt[i - 1], 55, 5);
 }
 
+// Fast typing: five presses (and a Backspace) between two frames, each released
+// again before the frame, all arrive in order; a press made while not editing is
+// not typed later.
+TEST(Comments, PressesBetweenFramesAllTypedInOrder) {
+  releaseAll();
+  CommentEditor editor;
+  editor.commentList.push_back({"", 0.0f});
+  queued = {{'X', false}};
+  frame(editor, 0.5f, 0);  // not editing yet: dropped
+  editor.editing = true;
+  queued = {{'H', true}, {'E', false}, {'J', false}, {vk::backspace, false}, {'Y', false}, {vk::enter, false},
+            {'7', true}};
+  frame(editor, 0.5f, 40);
+  EXPECT_EQ(editor.commentList[0].text, "Hey/");
+  // Released before the frame: typed once, no repeat later.
+  frame(editor, 0.5f, 500);
+  EXPECT_EQ(editor.commentList[0].text, "Hey/");
+}
+
 TEST(Comments, DeleteShiftsTheNextUpInTheSameFrame) {
-  keysDown.clear();
+  releaseAll();
   CommentEditor editor;
   editor.commentList = {{"a", 1.0f}, {"hidden", 50.0f}, {"b", 1.0f}, {"c", 1.0f}};
   editor.selected = 1;
@@ -116,7 +157,7 @@ TEST(Comments, DeleteShiftsTheNextUpInTheSameFrame) {
 }
 
 TEST(Comments, TabWalksTheSelectionAndWraps) {
-  keysDown.clear();
+  releaseAll();
   CommentEditor editor;
   editor.commentList = {{"a", 1.0f}, {"b", 1.0f}};
   for (int i = 0; i < 3; ++i) {

@@ -81,7 +81,10 @@ TEST(Inspector, AParseErrorPrintsTheMessageAndNothingElse) {
   writeTextFile("fx.txt", "code = glow\nfloat a;\nfloat b = a  ;\n");
   InspectorRun run = runInspector({"fx.txt"});
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, "ERROR: Error on line 2, col14:\n\nfloat b = a  ;\n\nVariable named  not found.\n");
+  // The editor's place first (line 3 of the file, the ";" where a name was due), then the box's text.
+  EXPECT_EQ(run.output,
+            "fx.txt:3:14: error: Variable named  not found.\n"
+            "ERROR: Error on line 2, col14:\n\nfloat b = a  ;\n\nVariable named  not found.\n");
 }
 
 TEST(Inspector, RefusesFilesWithoutACodeAndBadArguments) {

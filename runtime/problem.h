@@ -1,0 +1,35 @@
+// Problems in authors' files, written the way compilers write them, so that
+// editors jump to the place: "fx/tube.txt:15:13: error: message".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A place in a text file as an editor counts it: lines from 1, columns from
+// 1 with a tab as one column and one column per UTF-8 character. Line 0 means
+// the file as a whole; column 0 the line as a whole.
+struct SourcePlace {
+  int line = 0;
+  int column = 0;
+};
+
+// The place of byte offset within text, whose first byte is on firstLine
+// (column 1). An offset past the end is the place just after the last byte.
+SourcePlace placeInText(std::string_view text, size_t offset, int firstLine = 1);
+
+// "file:line:column: severity: message"; the line and column are left out
+// when they are 0.
+std::string formatProblem(const std::string& file, SourcePlace place, const char* severity,
+                          const std::string& message);
+
+// An error found while reloading, shown on screen until the next good reload.
+struct Problem {
+  std::string file;  // as the timeline or the script names it
+  int line = 0;      // 1-based; 0 when the problem has no place in the file
+  int column = 0;    // 1-based; 0 when unknown
+  std::string message;
+};
+
+// The same form for a Problem, as an error.
+std::string formatProblem(const Problem& problem);

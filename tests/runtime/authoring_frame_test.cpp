@@ -1,0 +1,216 @@
+// The authors' frame over a fake clock: jumps, the A-B loop, frame steps,
+// scrubbing while paused, and keys read the way the platform reports them
+// (down now, or pressed since the last poll of that key).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/vkeys.h"
+#include "runtime/authoring.h"
+
+namespace {
+
+struct Keys {
+  std::set<int> down;
+  std::set<int> tapped;  // pressed and released between two polls
+} keys;
+
+bool fakeKey(int v) {
+  bool tapped = keys.tapped.erase(v) > 0;
+  return keys.down.count(v) > 0 || tapped;
+}
+
+bool musicPlaying() { return true; }
+void musicPaused(bool) {}
+
+std::vector<float> sections;
+void collectSections(std::vector<float>& times) { times = sections; }
+
+struct Loop {
+  FrameClock clock;
+  AuthoringState state;
+  uint32_t now = 0;
+  bool editing = false;
+  bool resynced = false;  // the music was set to the time on some frame
+  explicit Loop(float startTime) {
+    keys = Keys{};
+    startClock(clock, startTime, 0);
+    state.homeTime = startTime;
+  }
+  void frame(uint32_t frameMs = 20) {
+    now += frameMs;
+    readClock(clock, now);
+    AuthoringInput in;
+    in.hasFocus = true;
+    in.editing = editing;
+    in.keyDown = fakeKey;
+    in.music = {musicPlaying, musicPaused};
+    in.collectSections = collectSections;
+    runAuthoringFrame(state, clock, in);
+    resynced = resynced || clock.resyncMusic;
+    clock.resyncMusic = false;
+  }
+  void tap(int key, uint32_t frameMs = 20) {
+    keys.tapped.insert(key);
+    frame(frameMs);
+  }
+};
+
+TEST(AuthoringFrame, JumpsBetweenSectionStartsInOrder) {
+  sections = {30.0f, 0.0f, 5.0f, 12.5f, 12.5f, 7.25f /* a comment */};
+  Loop loop(1.0f);
+  loop.frame();
+  struct Step {
+    int key;
+    float expected;
+  };
+  const Step steps[] = {
+      {vk::pageDown, 5.0f}, {vk::pageDown, 7.25f}, {vk::pageDown, 12.5f}, {vk::pageDown, 30.0f},
+      {vk::pageDown, 30.0f},  // none after the last: the time only plays on
+      {vk::pageUp, 12.5f},    {vk::pageUp, 7.25f},  {vk::home, 1.0f},     {vk::pageUp, 0.0f},
+  };
+  for (const Step& s : steps) {
+    float before = loop.clock.demoTime;
+    loop.resynced = false;
+    loop.tap(s.key);
+    bool stays = s.key == vk::pageDown && s.expected == 30.0f && before >= 30.0f;
+    if (stays) {
+      EXPECT_NEAR(loop.clock.demoTime, before + 0.02f, 1e-4f);
+    } else {
+      EXPECT_NEAR(loop.clock.demoTime, s.expected, 1e-4f) << "key " << s.key << " from " << before;
+      EXPECT_TRUE(loop.resynced);
+    }
+    loop.frame();
+  }
+}
+
+// Played on, the time wraps from B back to A (by what it ran past B), with
+// the music resynced; A and B together, or Backspace, clear the loop.
+TEST(AuthoringFrame, LoopWrapsFromBToA) {
+  Loop loop(2.0f);
+  loop.tap('A');  // at the previous frame's time, 2.0 s
+  for (int i = 0; i < 49; ++i) loop.frame();
+  loop.tap('B');  // 3.0 s
+  ASSERT_TRUE(loopActive(loop.state));
+  EXPECT_EQ(loop.state.loopStart, 2000);
+  EXPECT_EQ(loop.state.loopEnd, 3000);
+  loop.resynced = false;
+  float lowest = 10.0f, highest = 0.0f;
+  for (int i = 0; i < 200; ++i) {  // 4 s
+    loop.frame();
+    lowest = std::min(lowest, loop.clock.demoTime);
+    highest = std::max(highest, loop.clock.demoTime);
+  }
+  EXPECT_TRUE(loop.resynced);
+  EXPECT_GE(lowest, 2.0f);
+  EXPECT_LT(highest, 3.0f);
+
+  loop.frame();
+  keys.down = {'A'};
+  loop.frame();
+  loop.tap('B');
+  keys.down.clear();
+  EXPECT_FALSE(loop.state.hasLoopStart || loop.state.hasLoopEnd);
+  loop.frame();
+  loop.tap('A');
+  loop.tap('B', 500);
+  EXPECT_TRUE(loopActive(loop.state));
+  loop.tap(vk::backspace);
+  EXPECT_FALSE(loopActive(loop.state));
+}
+
+TEST(AuthoringFrame, FrameStepsAreExactlyOneSixtieth) {
+  Loop loop(0.0f);
+  for (int i = 0; i < 5; ++i) loop.frame();  // 0.1 s
+  loop.tap(vk::space);
+  float paused = loop.clock.demoTime;
+  struct Step {
+    int key;
+    int stepsFromPause;
+  };
+  const Step steps[] = {{vk::oemPeriod, 1}, {vk::oemPeriod, 2}, {vk::oemPeriod, 3}, {vk::oemComma, 2},
+                        {vk::oemComma, 1},  {vk::oemComma, 0},  {vk::oemComma, -1}};
+  for (const Step& s : steps) {
+    loop.tap(s.key, 35);
+    EXPECT_NEAR(loop.clock.demoTime, paused + s.stepsFromPause / 60.0, 1e-6) << s.stepsFromPause;
+    EXPECT_EQ(loop.clock.demoTimeStep, 0.0f);
+    loop.frame(35);  // held or not, nothing moves between steps
+    EXPECT_NEAR(loop.clock.demoTime, paused + s.stepsFromPause / 60.0, 1e-6);
+  }
+  // Never below 0: from 0.1 s - 1/60 the steps back stop at the last one >= 0.
+  for (int i = 0; i < 10; ++i) {
+    loop.tap(vk::oemComma);
+    loop.frame();
+  }
+  EXPECT_GE(loop.clock.demoTime, 0.0f);
+  EXPECT_LT(loop.clock.demoTime, 1.0f / 60.0f);
+  // Resuming plays on from the stepped time (to the millisecond).
+  float stepped = loop.clock.demoTime;
+  loop.tap(vk::space, 10);
+  EXPECT_NEAR(loop.clock.demoTime, stepped + 0.010f, 0.0011f);
+  // Not while playing.
+  float playing = loop.clock.demoTime;
+  loop.tap(vk::oemPeriod, 10);
+  EXPECT_NEAR(loop.clock.demoTime, playing + 0.010f, 1e-5f);
+}
+
+// Scrubbing while paused moves at the winding's per-frame change; a Right
+// tap while paused scrubs once, then, and resuming continues from there.
+TEST(AuthoringFrame, TapWhilePausedDoesNotJumpOnResume) {
+  Loop loop(10.0f);
+  loop.frame();
+  loop.tap(vk::space);
+  float paused = loop.clock.demoTime;
+  keys.down = {vk::right};
+  loop.frame(20);
+  EXPECT_NEAR(loop.clock.demoTime, paused + 40 * 0.020f, 1e-4f);
+  EXPECT_EQ(loop.clock.demoTimeStep, 0.0f);
+  keys.down.clear();
+  loop.frame();
+  float scrubbed = loop.clock.demoTime;
+
+  loop.tap(vk::right, 20);  // a tap between two paused frames
+  EXPECT_NEAR(loop.clock.demoTime, scrubbed + 40 * 0.020f, 1e-4f);
+  float afterTap = loop.clock.demoTime;
+  for (int i = 0; i < 30; ++i) loop.frame(20);
+  EXPECT_FLOAT_EQ(loop.clock.demoTime, afterTap);
+  // Resume on a slow frame: the time moves by that frame only.
+  loop.tap(vk::space, 100);
+  EXPECT_FALSE(loop.clock.paused);
+  EXPECT_NEAR(loop.clock.demoTime, afterTap + 0.100f, 1e-4f);
+  loop.frame(100);
+  EXPECT_NEAR(loop.clock.demoTime, afterTap + 0.200f, 1e-4f);
+}
+
+// While a comment is typed, letters, "," "." and Backspace belong to it.
+TEST(AuthoringFrame, EditingKeepsTheLettersForTheComment) {
+  Loop loop(4.0f);
+  loop.tap(vk::space);
+  loop.editing = true;
+  float paused = loop.clock.demoTime;
+  for (int key : {int{'A'}, int{'B'}, vk::oemPeriod, vk::pageDown, vk::f5}) loop.tap(key);
+  keys.down = {vk::right};
+  loop.frame();
+  EXPECT_FALSE(loop.state.hasLoopStart || loop.state.hasLoopEnd || loop.state.reloadRequested);
+  EXPECT_FLOAT_EQ(loop.clock.demoTime, paused);
+}
+
+TEST(AuthoringFrame, StateLine) {
+  Loop loop(12.0f);
+  loop.frame();
+  loop.tap('A');
+  loop.tap(vk::space);
+  std::string line = stateLineText(loop.state, loop.clock, {"fx/a.txt", "fx/b.txt"});
+  EXPECT_NE(line.find("12.0"), std::string::npos) << line;
+  EXPECT_NE(line.find("paused"), std::string::npos) << line;
+  EXPECT_NE(line.find("loop A 12.0"), std::string::npos) << line;
+  EXPECT_NE(line.find("fx/a.txt  fx/b.txt"), std::string::npos) << line;
+  loop.frame();
+  loop.tap(vk::space);
+  keys.down = {vk::right};
+  loop.frame();
+  EXPECT_NE(stateLineText(loop.state, loop.clock, {}).find("winding x41"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Reloading a production while it plays, on a headless GL context and a fake
+// clock: new values on the next frame, the old production kept on any
+// problem (shown in the compiler-style form), flat memory over 100 reloads.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "effects/framework/effects.h"
+#include "effects/framework/reload.h"
+#include "platform/platform.h"
+#include "render/gpu.h"
+#include "render/resources.h"
+#include "render/targets.h"
+#include "runtime/authoring_view.h"
+#include "runtime/run_options.h"
+#include "runtime/settings.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The spectrum effect's variables, then what the test changes.
+std::string description(const std::string& tail) {
+  return "code = spektrometri\n"
+         "vec3 cameraLookAt = vec3(0, 0, 0);\n"
+         "vec3 cameraPosition = vec3(0, 0, 9);\n"
+         "float cameraPositionMul = 1;\n"
+         "float cameraPositionMulDecrease = 0;\n"
+         "float glenzBeatSpecLow = 0;\n"
+         "float glenzBeatSpecHigh = 0;\n"
+         "int numRevol = 2;\n"
+         "float scaleX = 0.5;\n"
+         "float suuruus = 1;\n" +
+         tail;
+}
+
+const std::string brightness = "float kirkkaus = 200;\n";
+
+class Live : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    settings.width = 256;
+    settings.height = 144;
+    targetWidth = 256;
+    targetHeight = 128;
+    platform::WindowRequest request{256, 144, false, false, "live test"};
+    ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
+    initGpu();
+    createStandardTargets();
+    installResourceLoaders();
+  }
+  void SetUp() override {
+    writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
+    writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\n");
+    writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\n"));
+    timeline.effects.clear();
+    testing::internal::CaptureStderr();
+    authoring = AuthoringState{};
+    authoringSession = AuthoringSession{};
+    beforeProductionLoad();
+    loadEffects("timeline.txt");
+    startAuthoringSession("timeline.txt", true);
+    testing::internal::GetCapturedStderr();
+    startClock(clock, 1.0f, 0);
+  }
+
+  float seen() {
+    float value[4] = {-1, 0, 0, 0};
+    if (timeline.effects.empty()) return -2.0f;
+    getFloats(timeline.effects[0]->script, "seen", value);
+    return value[0];
+  }
+
+  // One frame of the authors' loop, as the program runs it.
+  void frame(uint32_t ms = 20) {
+    now += ms;
+    readClock(clock, now);
+    updateDemoTime(clock, clock.seekOffset);
+    reloadIfAsked(authoringSession, authoring, clock, now);
+    renderActiveEffects(clock.demoTime, clock.demoTimeStep);
+    if (trialFailed(authoringSession)) renderActiveEffects(clock.demoTime, clock.demoTimeStep);
+  }
+  void pressF5() {
+    authoring.reloadRequested = true;
+    testing::internal::CaptureStderr();
+    frame();
+    stderrText = testing::internal::GetCapturedStderr();
+  }
+  std::string problemText() {
+    std::string text;
+    for (const Problem& p : authoringSession.problems) text += formatProblem(p) + "\n";
+    return text;
+  }
+
+  ScopedTempDir dir;
+  FrameClock clock;
+  uint32_t now = 0;
+  std::string stderrText;
+};
+
+TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
+  frame();
+  EXPECT_EQ(seen(), 1.0f);
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"));
+  pressF5();
+  EXPECT_EQ(seen(), 2.0f);
+  EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+  EXPECT_TRUE(clock.resyncMusic);
+
+  // A syntax error: the old production plays on and the message is shown.
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\nseen = tme;\n"));
+  pressF5();
+  EXPECT_EQ(seen(), 2.0f);
+  ASSERT_EQ(authoringSession.problems.size(), 1u);
+  EXPECT_EQ(authoringSession.problems[0].file, "fx/a.txt");
+  // The editor's place of "tme" in the file: line 13 (the header is line 1), column 8.
+  EXPECT_EQ(authoringSession.problems[0].line, 13);
+  EXPECT_EQ(authoringSession.problems[0].column, 8);
+  EXPECT_EQ(problemText().rfind("fx/a.txt:13:8: error: ", 0), 0u) << problemText();
+  EXPECT_NE(problemText().find(": error: "), std::string::npos);
+  EXPECT_NE(stderrText.find("fx/a.txt:"), std::string::npos) << stderrText;
+  frame();
+  EXPECT_EQ(seen(), 2.0f);
+
+  // A variable the effect reads is missing on the first frame.
+  writeTextFile("fx/a.txt", description("float seen = 5;\n"));
+  pressF5();
+  EXPECT_EQ(seen(), 2.0f);
+  EXPECT_NE(problemText().find("fx/a.txt: error: variable 'kirkkaus' not found"), std::string::npos)
+      << problemText();
+
+  // A missing file, named by the timeline.
+  writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\nname = fx/b.txt start = 0 end = 5\n");
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 6;\n"));
+  pressF5();
+  EXPECT_EQ(seen(), 2.0f);
+  EXPECT_NE(problemText().find("timeline.txt: error: 'fx/b.txt' not found"), std::string::npos) << problemText();
+
+  // Fixed: the problems go and the new values come.
+  writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\n");
+  pressF5();
+  EXPECT_EQ(seen(), 6.0f);
+  EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+}
+
+// "reload 1": a changed file reloads once it has stayed the same over two
+// checks half a second apart.
+TEST_F(Live, ChangedFileReloadsAfterItSettles) {
+  frame();
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 7.5;\n"));
+  testing::internal::CaptureStderr();
+  frame(10);
+  EXPECT_EQ(seen(), 1.0f);
+  frame(600);  // seen changed
+  EXPECT_EQ(seen(), 1.0f);
+  frame(600);  // still the same: reloaded
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen(), 7.5f);
+}
+
+// Freed memory the allocator keeps for later is given back first, so that
+// only memory still in use counts.
+size_t residentBytes() {
+  malloc_trim(0);
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Each reload makes a 512 x 512 texture (a megabyte) and a new instance; the
+// old ones go.
+TEST_F(Live, HundredReloadsKeepMemoryFlat) {
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\ntexture t = textureMake(\"big\", 512, 512);\n"));
+  for (int i = 0; i < 10; ++i) pressF5();
+  ASSERT_TRUE(authoringSession.problems.empty()) << problemText();
+  size_t before = residentBytes();
+  for (int i = 0; i < 100; ++i) pressF5();
+  size_t after = residentBytes();
+  EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+#ifdef __SANITIZE_ADDRESS__
+  // Freed memory waits in the sanitizer's quarantine, so the resident size
+  // says nothing here; the normal build checks it.
+  (void)before;
+  (void)after;
+#else
+  EXPECT_LT(after, before + 4u * 1024u * 1024u) << "resident " << before << " -> " << after;
+#endif
+  EXPECT_NE(findTexture("big"), nullptr);
+  std::printf("resident size over 100 reloads: %.1f MiB -> %.1f MiB\n", before / 1048576.0, after / 1048576.0);
+}
+
+TEST(LoopSwitch, Table) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--loop", "10", "12.5"}, true, ""},
+      {{"--from", "11", "--loop", "10", "12"}, true, ""},
+      {{"--loop", "12", "10"}, false, "--loop 12 10: A and B must be seconds, 0 or more, with A before B"},
+      {{"--loop", "1"}, false, "--loop needs two values, A and B in seconds (quorin --help lists the switches)"},
+      {{"--loop", "a", "2"}, false, "--loop a 2: A and B must be seconds, 0 or more, with A before B"},
+      {{"--bench", "--loop", "1", "2"}, false, "--loop goes with a play, not with --capture, --video or --bench"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    std::string message;
+    EXPECT_EQ(parseRunOptions(c.args, options, message), c.ok) << c.args[0];
+    EXPECT_EQ(message, c.message);
+    if (c.ok) {
+      EXPECT_TRUE(options.hasLoop);
+    }
+  }
+}
+
+}  // namespace
