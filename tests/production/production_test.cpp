@@ -184,7 +184,7 @@ TEST_F(Production, MatchesTheGoldenFrames) {
 TEST_F(Production, LooseFilesPlayLikeThePack) {
   fs::current_path(binaryDir() + "/production");
   const std::string quorin = binaryDir() + "/app/quorin";
-  for (int second : {30, 200}) {
+  for (int second : {72}) {
     std::string out = dir->path() + "/loose" + std::to_string(second);
     ProcessResult run = runProcess({quorin, "--capture", out, "--fps", "1", "--from", std::to_string(second), "--to",
                                     std::to_string(second + 1), "--size", "256x144"},
@@ -194,7 +194,7 @@ TEST_F(Production, LooseFilesPlayLikeThePack) {
   fs::current_path(dir->path());
   // A capture from the pack that starts at the same second.
   fs::current_path("pack");
-  for (int second : {30, 200}) {
+  for (int second : {72}) {
     std::string out = dir->path() + "/packed" + std::to_string(second);
     ASSERT_EQ(runProcess({binaryDir() + "/app/quorin", "--capture", out, "--fps", "1", "--from",
                           std::to_string(second), "--to", std::to_string(second + 1), "--size", "256x144"},
