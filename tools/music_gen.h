@@ -14,8 +14,11 @@ struct PcmAudio {
 };
 
 // A rhythmic piece in A minor at the production's beat rate (3.5875 eighth
-// notes a second): drums, bass, a filtered pad, an arpeggio and a lead, in
-// sections that keep the spectrum moving. Fades in and out.
+// notes a second, so the spectrum effect's beat clock t x 3.5875 counts
+// eighths): drums, bass, a filtered pad, an arpeggio and a lead, in fourteen
+// sections of 8 or 10 bars that the sample production's timeline follows,
+// each opened by a crash and, where drums play, led in by a snare roll.
+// Fades in and out.
 PcmAudio synthesiseMusic(double seconds);
 
 // A mono sine of the given frequency and amplitude, then silence.

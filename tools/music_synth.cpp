@@ -11,7 +11,6 @@ constexpr double pi = 3.14159265358979323846;
 // An eighth note lasts one beat of the effects' beat clock (t x 3.5875).
 constexpr double stepSeconds = 1.0 / 3.5875;
 constexpr int stepsPerBar = 8;
-constexpr int barsPerSection = 8;
 constexpr double barSeconds = stepSeconds * stepsPerBar;
 
 double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -64,21 +63,45 @@ enum Part : unsigned {
   partArp = 32,
   partLead = 64,
 };
-// Intro, groove, full, break, then full sections with the lead, repeating.
-const unsigned sectionParts[6] = {
-    partPad | partHats,
-    partPad | partHats | partKick | partBass,
-    partPad | partHats | partKick | partBass | partSnare | partArp,
-    partPad | partArp,
-    partPad | partHats | partKick | partBass | partSnare | partArp | partLead,
-    partPad | partHats | partKick | partBass | partSnare | partLead,
+// The arrangement, one row per section of the production's timeline (a bar is
+// 8 / 3.5875 s, about 2.23 s): 132 bars, 294.4 s, then the fade-out.
+struct Section {
+  int bars;
+  unsigned parts;
 };
+constexpr unsigned groove = partPad | partHats | partKick | partBass;
+constexpr unsigned full = groove | partSnare | partArp;
+const Section sections[] = {
+    {8, partPad | partHats},       // intro: spectrum and title
+    {10, groove},                  // lathe vases
+    {10, full},                    // spring tentacle
+    {8, partPad | partArp},        // the mask and its bumps (break)
+    {10, full | partLead},         // motion-blurred mask
+    {10, groove | partSnare},      // accumulated head
+    {10, full | partLead},         // twisted tube
+    {10, full},                    // cube tube
+    {10, full | partLead},         // tearing tentacle
+    {8, partPad | partArp},        // particle swirl (break)
+    {10, groove | partArp},        // projected lights
+    {10, full},                    // curve lines and boxes
+    {10, full | partLead},         // lathe break
+    {8, partPad | partArp},        // credits
+};
+constexpr int sectionCount = sizeof sections / sizeof sections[0];
 
-unsigned partsOfBar(int bar) {
-  int section = bar / barsPerSection;
-  if (section >= 6) section = 2 + (section - 6) % 4;
-  return sectionParts[section];
+// The section a bar belongs to; bars past the last section play the last one.
+int sectionOfBar(int bar) {
+  for (int s = 0; s < sectionCount; ++s) {
+    if (bar < sections[s].bars) return s;
+    bar -= sections[s].bars;
+  }
+  return sectionCount - 1;
 }
+
+unsigned partsOfBar(int bar) { return sections[sectionOfBar(bar)].parts; }
+
+bool firstBarOfSection(int bar) { return bar > 0 && sectionOfBar(bar) != sectionOfBar(bar - 1); }
+bool lastBarOfSection(int bar) { return sectionOfBar(bar + 1) != sectionOfBar(bar); }
 
 struct Mix {
   std::vector<float>& samples;
@@ -137,6 +160,20 @@ void hat(Mix& mix, double start, double level, double pan, uint32_t seed) {
     low += a * (n - low);
     double v = (n - low) * std::exp(-t * 55.0) * level;  // high-passed noise
     mix.add(first + i, v * gl, v * gr);
+  }
+}
+
+// A long bright noise burst that marks the first beat of a section.
+void crash(Mix& mix, double start, uint32_t seed) {
+  Noise noise{seed};
+  int64_t first = frameAt(start);
+  double low = 0.0, a = lowPassCoefficient(5000.0);
+  for (int i = 0; i < sampleRate * 3 / 2; ++i) {
+    double t = static_cast<double>(i) / sampleRate;
+    double n = noise.next();
+    low += a * (n - low);
+    double v = (n - low) * std::exp(-t * 3.0) * 0.3;
+    mix.add(first + i, v * 0.8, v);
   }
 }
 
@@ -233,6 +270,13 @@ void arrange(Mix& mix, double seconds) {
     const Chord& chord = progression[bar % 4];
     double barStart = bar * barSeconds;
     if (parts & partPad) padChord(mix, barStart, chord);
+    if (firstBarOfSection(bar)) crash(mix, barStart, static_cast<uint32_t>(bar) * 747796405u + 3u);
+    // A snare roll on sixteenths leads into the next section.
+    if (lastBarOfSection(bar) && (parts & partKick)) {
+      for (int i = 8; i < 16; ++i) {
+        snare(mix, barStart + i * stepSeconds * 0.5, static_cast<uint32_t>(bar * 16 + i) * 2654435761u + 5u);
+      }
+    }
     Noise melody{static_cast<uint32_t>(bar / 2) * 2654435761u + 17u};
     int leadIndex = 4;
     for (int step = 0; step < stepsPerBar; ++step) {

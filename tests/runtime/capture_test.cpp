@@ -1,6 +1,6 @@
 // Frame-exact capture, the video pipe, the benchmark and the program's
-// switches: the real program, headless, on the quick-start production with
-// a short generated soundtrack.
+// switches: the real program, headless, on a small production (the spectrum
+// fan and a lit mask) with a short generated soundtrack.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,10 +32,10 @@ std::string readBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The quick-start production's text files with its mask mesh and 20 s of its music.
+// The fixture's text files with the mask mesh and 20 s of the project's music.
 void makeProduction() {
   const char* source = std::getenv("QUORIN_SOURCE_DIR");
-  fs::copy(std::string(source ? source : ".") + "/production", ".", fs::copy_options::recursive);
+  fs::copy(std::string(source ? source : ".") + "/tests/runtime/fixtures/capture", ".", fs::copy_options::recursive);
   fs::create_directories("duvova/meshes");
   ASSERT_EQ(runProcess({binaryDir() + "/tools/make_mask", "duvova/meshes/naamari_meta_open.lwo"}, 60.0, "gen.log")
                 .exitStatus,

@@ -112,19 +112,13 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
 }
 
 TEST(CheckMode, SampleProductionChecksClean) {
+  // The assembled production, from its pack alone.
   ScopedTempDir dir;
-  fs::copy(sourceDir() + "/production", ".", fs::copy_options::recursive);
-  fs::create_directories("duvova/meshes");
-  ASSERT_EQ(runProcess({binaryDir() + "/tools/make_mask", "duvova/meshes/naamari_meta_open.lwo"}, 60.0, "gen.log")
-                .exitStatus,
-            0);
-  ASSERT_EQ(runProcess({binaryDir() + "/tools/make_music", "--seconds", "2", "duvova/dodazovar.mp3"}, 120.0, "gen.log")
-                .exitStatus,
-            0);
+  fs::copy_file(binaryDir() + "/production/datapack.dat", "datapack.dat");
   std::string out;
   ProcessResult run = runQuorin({"--check"}, out);
   EXPECT_EQ(run.exitStatus, 0) << out << readFile("check.err");
-  EXPECT_EQ(out, "0 errors, 0 warnings in 5 files\n");
+  EXPECT_EQ(out.rfind("0 errors, 0 warnings in ", 0), 0u) << out;
   std::cout << "[ figure   ] --check of the sample production: " << run.seconds << " s\n";
 }
 
