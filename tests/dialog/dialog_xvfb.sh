@@ -184,10 +184,7 @@ waitExit
 
 if [ "$failures" -gt 0 ]; then
   screenshotOnFailure "$out/failure.png"
-  for log in "$work"/*/quorin.log; do
-    echo "--- $log"
-    cat "$log"
-  done
+  for log in "$work"/*/quorin.log; do printProgramLog "$log"; done
   exit 1
 fi
 echo "dialog under Xvfb: all checks passed"

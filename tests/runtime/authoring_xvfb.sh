@@ -20,8 +20,7 @@ cp -r "$production"/. "$work/run"
 fail() {
   echo "FAIL: $*"
   screenshotOnFailure "$out/failure.png"
-  echo "--- quorin.log"
-  cat "$work/run/quorin.log"
+  printProgramLog "$work/run/quorin.log"
   exit 1
 }
 

@@ -23,8 +23,7 @@ log=$work/run/quorin.log
 fail() {
   echo "FAIL: $*"
   screenshotOnFailure "$out/failure.png"
-  echo "--- quorin.log"
-  cat "$log"
+  printProgramLog "$log"
   exit 1
 }
 

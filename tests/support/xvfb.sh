@@ -98,3 +98,15 @@ screenshotOnFailure() {
     done
   fi
 }
+
+# The program's output for a failure report. Productions without the glyph
+# meshes print one "not found" line per glyph; those are counted, not listed,
+# so that CI's shortened logs keep what matters.
+printProgramLog() {
+  echo "--- $1"
+  grep -v -E ': not found$' "$1"
+  local missing
+  missing=$(grep -c -E ': not found$' "$1")
+  [ "$missing" -gt 0 ] && echo "(and $missing \"not found\" lines, the first: $(grep -m 1 -E ': not found$' "$1"))"
+  return 0
+}
