@@ -130,7 +130,7 @@ else
   fail "no dialog window captioned '$dialogName'"
 fi
 waitExit
-[ "$status" = 0 ] || fail "run after Begin ended with status $status"
+[ "$status" = 0 ] || fail "run after Begin ended with status $status; its last words: $(lastWords "$work/begin/quorin.log")"
 
 echo "== Begin after one click on Fullscreen"
 startRun fullscreen
@@ -155,7 +155,7 @@ else
   fail "no dialog window captioned '$dialogName'"
 fi
 waitExit
-[ "$status" = 0 ] || fail "full-screen run ended with status $status"
+[ "$status" = 0 ] || fail "full-screen run ended with status $status; its last words: $(lastWords "$work/fullscreen/quorin.log")"
 
 echo "== End, after Escape and Enter do nothing"
 startRun end
@@ -179,7 +179,7 @@ else
   fail "no dialog window captioned '$dialogName'"
 fi
 waitExit
-[ "$status" = 0 ] || fail "run after End ended with status $status"
+[ "$status" = 0 ] || fail "run after End ended with status $status; its last words: $(lastWords "$work/end/quorin.log")"
 [ -z "$sawDemo$(findWindow "$demoName")" ] || fail "a demo window opened after End"
 
 if [ "$failures" -gt 0 ]; then

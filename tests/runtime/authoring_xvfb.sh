@@ -67,7 +67,7 @@ echo "screenshot: $out/overlay.png"
 xdotool key Escape
 waitForExit "$demo"
 [ "$status" = 124 ] && fail "Escape did not end the run"
-[ "$status" = 0 ] || fail "the run ended with status $status"
+[ "$status" = 0 ] || fail "the run ended with status $status; its last words: $(lastWords "$work/run/quorin.log")"
 
 saved=$(cat "$work/run/comments.txt")
 echo "$saved"

@@ -67,7 +67,7 @@ echo "screenshot: $out/live.png"
 xdotool key Escape
 waitForExit "$demo"
 [ "$status" = 124 ] && fail "Escape did not end the run"
-[ "$status" = 0 ] || fail "the run ended with status $status"
+[ "$status" = 0 ] || fail "the run ended with status $status; its last words: $(lastWords "$log")"
 # The state line and the problem line are light text on the black picture.
 bright=$(convert "$out/live.png" -threshold 50% -format '%[fx:int(mean*w*h)]' info:)
 [ "$bright" -gt 100 ] || fail "no state line in the screenshot ($bright bright pixels)"

@@ -110,3 +110,7 @@ printProgramLog() {
   [ "$missing" -gt 0 ] && echo "(and $missing \"not found\" lines, the first: $(grep -m 1 -E ': not found$' "$1"))"
   return 0
 }
+
+# The program's last lines of its own (not "not found"), on one line, for a
+# failure message.
+lastWords() { grep -v -E ': not found$' "$1" | tail -n 3 | tr '\n' ' '; }
