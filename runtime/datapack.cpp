@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/platform.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
-  std::vector<std::string> checkedPacks;  // device, inode, size and time of each pack checked
+  std::string checkedPack;  // device, inode, size and time of the pack last checked
   FileReadObserver observer = nullptr;
 };
 
@@ -87,14 +88,29 @@ bool headerSound(const PackScanner& s, const HeaderAt& h) {
   return h.whole && h.printable && h.header.length <= s.fileSize - h.dataStart;
 }
 
+// The search for where a record's neighbour really starts. Chains from
+// neighbouring offsets mostly merge, so every offset already known to lead
+// nowhere ends a chain at once, and the header reads are limited: a hostile
+// pack of many tiny records cannot make the scan take minutes.
+struct ChainSearch {
+  std::unordered_set<uint64_t> deadEnds;
+  uint32_t readsLeft = 1u << 18;
+};
+
 // True when sound headers lead from offset exactly to the end of the file.
-bool chainReachesEnd(PackScanner& s, uint64_t offset) {
+bool chainReachesEnd(PackScanner& s, uint64_t offset, ChainSearch& search) {
+  std::vector<uint64_t> path;
   while (offset < s.fileSize) {
+    if (search.deadEnds.count(offset) || search.readsLeft == 0) break;
+    --search.readsLeft;
+    path.push_back(offset);
     HeaderAt h = headerAt(s, offset);
-    if (!headerSound(s, h)) return false;
+    if (!headerSound(s, h)) break;
     offset = h.dataStart + h.header.length;
   }
-  return offset == s.fileSize;
+  if (offset == s.fileSize) return true;
+  search.deadEnds.insert(path.begin(), path.end());
+  return false;
 }
 
 std::string quoted(const std::string& name) { return "\"" + printableText(name) + "\""; }
@@ -122,9 +138,8 @@ bool nameCutShort(PackScanner& pack, uint64_t start, const std::string& headerNa
 // The structure of each pack is reported once per run, when it is first scanned.
 void reportPackStructureOnce(PackScanner& pack) {
   std::string identity = packIdentity(pack.fd);
-  auto& checked = dataPack.checkedPacks;
-  if (std::find(checked.begin(), checked.end(), identity) != checked.end()) return;
-  checked.push_back(identity);
+  if (identity == dataPack.checkedPack) return;
+  dataPack.checkedPack = identity;
   std::string report = checkPackStructure(pack);
   if (!report.empty()) std::fprintf(stderr, "%s: %s\n", packFileName, report.c_str());
   pack.offset = 0;
@@ -176,8 +191,9 @@ std::string checkPackStructure(PackScanner& s) {
   // sound headers lead to the end is where its neighbour really starts.
   if (havePrevious) {
     const uint64_t searchFrom = at - std::min<uint64_t>(at - previous.dataStart, 4096);
-    for (uint64_t p = searchFrom; p < at; ++p) {
-      if (!chainReachesEnd(s, p)) continue;
+    ChainSearch search;
+    for (uint64_t p = searchFrom; p < at && search.readsLeft > 0; ++p) {
+      if (!chainReachesEnd(s, p, search)) continue;
       HeaderAt next = headerAt(s, p);
       return "record " + quoted(previous.header.name) + " at offset " + groupedDigits(previousStart) + " declares " +
              groupedDigits(previous.header.length) + " bytes, which run " + groupedDigits(at - p) +

@@ -145,6 +145,26 @@ TEST_F(DataPackTest, BrokenRecordLengthsAreReportedOnce) {
   EXPECT_EQ(text(data), script + "meshes/x.");  // the design's delivery stays
 }
 
+// A record whose length lands inside a million tiny records, with a broken
+// tail: every offset of its last bytes starts a chain that runs almost to the
+// end. The scan walks each offset once, and the pack is still read.
+TEST_F(DataPackTest, APackOfAMillionTinyRecordsWithABrokenTailIsScannedOnce) {
+  const std::string tiny("a\0\0\0\0\0", 6);
+  std::string records;
+  for (int i = 0; i < 1000000; ++i) records += tiny;
+  const uint32_t length = 6 * 4096 + 3;  // three bytes into a tiny record
+  std::string pack = std::string("big\0", 4);
+  for (int i = 0; i < 4; ++i) pack.push_back(static_cast<char>(length >> (8 * i)));
+  pack += records + "\x01";
+  writeTextFile("datapack.dat", pack);
+  DataBuffer data;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(readDataFile("big", data), readFromPack);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(data.size(), length);
+  EXPECT_NE(err.find("datapack.dat: record "), std::string::npos) << err;
+}
+
 TEST_F(DataPackTest, MissingAndEmptyFilesAreToldApart) {
   writeTextFile("empty.txt", "");
   writePack({{"empty-record", ""}, {"full", "x"}});
