@@ -265,7 +265,7 @@ bool readLwoData(const DataBuffer& data, Mesh& mesh, Vector3& boxMin, Vector3& b
 
 // The mesh of a file, with one line on stderr when the file is missing,
 // empty or damaged.
-bool readLwoFile(const std::string& fileName, Mesh& mesh, Vector3& boxMin, Vector3& boxMax) {
+bool readLwo(const std::string& fileName, Mesh& mesh, Vector3& boxMin, Vector3& boxMax) {
   DataBuffer data;
   bool found = false;
   ReadSource source = readDataFile(fileName, data, &found);
@@ -274,10 +274,6 @@ bool readLwoFile(const std::string& fileName, Mesh& mesh, Vector3& boxMin, Vecto
   if (data.empty()) problem = unreadReason(source, found);  // the data pack may have said it already
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", printableText(fileName).c_str(), problem.c_str());
   return read;
-}
-
-bool readLwo(const std::string& fileName, Mesh& mesh, Vector3& boxMin, Vector3& boxMax) {
-  return readLwoFile(fileName, mesh, boxMin, boxMax);
 }
 
 // Planar texture coordinates and area-weighted normals of a read mesh.
@@ -325,7 +321,7 @@ bool loadLwoMeshData(const DataBuffer& data, Mesh& mesh, const Vector3& axisU, c
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, const Vector3& axisU, const Vector3& axisV,
                  const Vector3& offset, int invertNormals) {
   Vector3 boxMin, boxMax;
-  bool read = readLwoFile(fileName, mesh, boxMin, boxMax);
+  bool read = readLwo(fileName, mesh, boxMin, boxMax);
   finishLoadedMesh(mesh, boxMin, boxMax, axisU, axisV, offset, invertNormals);
   return read;
 }

@@ -115,6 +115,12 @@ bool chainReachesEnd(PackScanner& s, uint64_t offset, ChainSearch& search) {
 
 std::string quoted(const std::string& name) { return "\"" + printableText(name) + "\""; }
 
+// The start of the report on a record whose length takes bytes of the next one.
+std::string overrunText(const std::string& name, uint64_t start, uint64_t length, uint64_t overrun) {
+  return "record " + quoted(name) + " at offset " + groupedDigits(start) + " declares " + groupedDigits(length) +
+         " bytes, which run " + groupedDigits(overrun) + " bytes into the next record, ";
+}
+
 std::string packIdentity(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return {};
@@ -195,9 +201,8 @@ std::string checkPackStructure(PackScanner& s) {
     for (uint64_t p = searchFrom; p < at && search.readsLeft > 0; ++p) {
       if (!chainReachesEnd(s, p, search)) continue;
       HeaderAt next = headerAt(s, p);
-      return "record " + quoted(previous.header.name) + " at offset " + groupedDigits(previousStart) + " declares " +
-             groupedDigits(previous.header.length) + " bytes, which run " + groupedDigits(at - p) +
-             " bytes into the next record, " + quoted(next.header.name) + "; it is delivered with them";
+      return overrunText(previous.header.name, previousStart, previous.header.length, at - p) +
+             quoted(next.header.name) + "; it is delivered with them";
     }
   }
   if (last.whole && last.printable) {
@@ -297,10 +302,8 @@ ReadSource readFromAnywhere(const std::string& name, DataBuffer& data, bool& fou
       break;
     }
     if (cutName.empty() && start > 0 && nameCutShort(pack, start, header.name, name)) {
-      cutName = "record " + quoted(previous.name) + " at offset " + groupedDigits(previousStart) + " declares " +
-                groupedDigits(previous.length) + " bytes, which run " +
-                groupedDigits(name.size() - header.name.size()) + " bytes into the next record, " + quoted(name) +
-                " (found only as " + quoted(header.name) + ")";
+      cutName = overrunText(previous.name, previousStart, previous.length, name.size() - header.name.size()) +
+                quoted(name) + " (found only as " + quoted(header.name) + ")";
     }
     if (header.nameHitEnd) break;
     skipPackRecordData(pack, header.length);
