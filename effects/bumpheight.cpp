@@ -6,7 +6,7 @@
 #include "effects/shared/program_env.h"
 #include "render/camera.h"
 #include "render/gpu.h"
-#include "runtime/settings.h"
+#include "render/targets.h"
 
 void BumpHeightEffect::render(float, float) {
   glDisable(GL_BLEND);
@@ -20,7 +20,7 @@ void BumpHeightEffect::render(float, float) {
   // Neighbours 4 pixels away in the window, whatever the target's size:
   // red = 0.5 + 0.5 (H(s - ds, t) - H(s + ds, t)), green the same along t,
   // blue = H(s, t), H = the luminance.
-  setFragmentParameter(0, 4.0f / static_cast<float>(settings.width), 4.0f / static_cast<float>(settings.height), 0.0f,
+  setFragmentParameter(0, 4.0f / static_cast<float>(renderFrame().width), 4.0f / static_cast<float>(renderFrame().height), 0.0f,
                        0.0f);
   setFragmentParameter(1, 0.299f, 0.587f, 0.114f, 0.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -7,7 +7,6 @@
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"
-#include "runtime/settings.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ void GlowEffect::render(float, float) {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glClear(GL_COLOR_BUFFER_BIT);
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   resetMatrices();
   selectTextureUnit(1);
   setTextureParameters("glow", GL_REPEAT, GL_LINEAR);

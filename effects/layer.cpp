@@ -56,7 +56,7 @@ void clearToTransparent() {
 
 // The layer alone in hdrTarget, mirrored in u: (1, 0) at the bottom left.
 void drawOffscreen(const Layer& l) {
-  beginOffscreenPass(hdrTarget);
+  beginOffscreenPass(renderFrame().hdrTarget);
   glClear(GL_COLOR_BUFFER_BIT);
   setTextureParameters(l.texture, GL_REPEAT, GL_LINEAR);
   glBegin(GL_QUADS);
@@ -81,7 +81,7 @@ void compositeNormal() {
   drawViewportQuad(QuadTexCoords::upright);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
+  glBindTexture(GL_TEXTURE_2D, renderFrame().hdrTarget.colourTexture);
   drawViewportQuad(QuadTexCoords::flipped);
 }
 
@@ -89,7 +89,7 @@ void compositeNormal() {
 void compositeByProgram(const ProgramPair& pair) {
   selectTextureUnit(1);
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
+  glBindTexture(GL_TEXTURE_2D, renderFrame().hdrTarget.colourTexture);
   selectTextureUnit(0);
   setTextureParameters("midTexture", GL_REPEAT, GL_LINEAR);
   bindPrograms(pair);

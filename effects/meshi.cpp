@@ -48,7 +48,7 @@ void AccumulatedMeshEffect::render(float time, float) {
   const float clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   Mesh& working = meshCopies[2];
 
-  beginOffscreenPass(ldrTarget);
+  beginOffscreenPass(renderFrame().ldrTarget);
   accumulateSubFrames(*this, meshiRing, accumNum, time, subFrames, clear, [&](const SubFrame& sub) {
     glEnable(GL_DEPTH_TEST);
     readCameraBlock(script);

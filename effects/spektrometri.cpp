@@ -6,8 +6,7 @@
 
 #include "render/camera.h"
 #include "render/targets.h"
-#include "runtime/music.h"
-#include "runtime/settings.h"
+#include "runtime/music/music.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void SpektrometriEffect::render(float time, float) {
   readFloat(script, "glenzBeatSpecLow");
   readFloat(script, "glenzBeatSpecHigh");
 
-  glLineWidth(static_cast<float>(targetHeight) * 0.0029296875f);
+  glLineWidth(static_cast<float>(renderFrame().targetHeight) * 0.0029296875f);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_TEXTURE_2D);
   glEnable(GL_LINE_SMOOTH);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/math.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 
 struct MeshVertex {
   Vector3 position;

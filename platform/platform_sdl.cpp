@@ -7,6 +7,7 @@
 #include "platform/key_queue.h"
 #include "platform/keymap.h"
 #include "platform/platform.h"
+#include "platform/message_display.h"
 #include "platform/vkeys.h"
 
 namespace platform {
@@ -73,6 +74,15 @@ Uint32 iconFlags(MessageIcon icon) {
   }
   return SDL_MESSAGEBOX_ERROR;
 }
+
+// Shown after the stderr line, where there is a display to show it on.
+void showMessageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
+  if (isHeadless()) return;
+  SDL_ShowSimpleMessageBox(iconFlags(icon), caption.c_str(), text.c_str(), nullptr);
+}
+
+// Linked in with the window layer, so every program that has windows shows boxes.
+const bool messageDisplayInstalled = (setMessageDisplay(showMessageBox), true);
 
 }  // namespace
 
@@ -247,19 +257,6 @@ void sleepMs(uint32_t ms) { SDL_Delay(ms); }
 void beginTimerPeriod() {}
 void endTimerPeriod() {}
 
-std::string messageLine(const std::string& caption, const std::string& text) {
-  std::string body = text;
-  while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
-  bool captioned = !caption.empty() && body.compare(0, caption.size() + 1, caption + ":") == 0;
-  return caption.empty() || captioned ? body : caption + ": " + body;
-}
-
-void messageBox(const std::string& caption, const std::string& text, MessageIcon icon) {
-  std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
-  if (isHeadless()) return;
-  SDL_ShowSimpleMessageBox(iconFlags(icon), caption.c_str(), text.c_str(), nullptr);
-}
-
 bool askYesNo(const std::string& caption, const std::string& text, MessageIcon icon, bool safeAnswer) {
   std::fprintf(stderr, "%s\n", messageLine(caption, text).c_str());
   if (isHeadless()) {
@@ -277,8 +274,5 @@ bool askYesNo(const std::string& caption, const std::string& text, MessageIcon i
   return pressed == 1;
 }
 
-void debugOutput(const std::string& text) {
-  if (std::getenv("QUORIN_DEBUG")) std::fputs(text.c_str(), stderr);
-}
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "runtime/settings.h"
+#include "render/viewport.h"
 
 CameraState camera;
 

@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 #include "render/gpu_internal.h"
-#include "runtime/fatal.h"
+#include "runtime/files/fatal.h"
 
 GpuState gpu;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "render/math.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 
 // Numbers a file does not set stay zero; repeat modes a file does not set
 // are what a written 0 gives, GL_CLAMP.

@@ -3,17 +3,16 @@
 #include "render/gpu.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
-#include "runtime/fatal.h"
-#include "runtime/settings.h"
-
-RenderTarget hdrTarget;
-RenderTarget ldrTarget;
+#include "runtime/files/fatal.h"
+#include "render/viewport.h"
 
 namespace {
 
+RenderFrame frame;
+
 void createOffscreenTarget(RenderTarget& target, GLint colourFormat, const char* targetName) {
-  target.width = targetWidth;
-  target.height = targetHeight;
+  target.width = frame.targetWidth;
+  target.height = frame.targetHeight;
   gpu.glGenFramebuffersEXT(1, &target.framebuffer);
   gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
 
@@ -37,6 +36,16 @@ void createOffscreenTarget(RenderTarget& target, GLint colourFormat, const char*
 
 }  // namespace
 
+const RenderFrame& renderFrame() { return frame; }
+RenderFrame& mutableRenderFrame() { return frame; }
+
+void setFrameSize(int width, int height) {
+  frame.width = width;
+  frame.height = height;
+  frame.targetWidth = largestPowerOfTwoAtMost(width);
+  frame.targetHeight = largestPowerOfTwoAtMost(height);
+}
+
 void checkFramebufferStatus(GLenum status, const char* targetName) {
   if (status == GL_FRAMEBUFFER_UNSUPPORTED_EXT) {
     // Both framebuffers are checked with the same text.
@@ -49,6 +58,6 @@ void checkFramebufferStatus(GLenum status, const char* targetName) {
 }
 
 void createOffscreenTargets() {
-  createOffscreenTarget(hdrTarget, GL_RGBA16F_ARB, "hdrTarget");
-  createOffscreenTarget(ldrTarget, GL_RGBA, "ldrTarget");
+  createOffscreenTarget(frame.hdrTarget, GL_RGBA16F_ARB, "hdrTarget");
+  createOffscreenTarget(frame.ldrTarget, GL_RGBA, "ldrTarget");
 }

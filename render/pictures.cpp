@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "render/height_to_normal.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 #include "script/script.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "render/pictures.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 
 namespace {
 

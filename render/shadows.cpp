@@ -7,7 +7,6 @@
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"
-#include "runtime/settings.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ void beginShadowPass(int index) {
   glPushMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glViewport(0, 0, targetHeight, targetHeight);
+  glViewport(0, 0, renderFrame().targetHeight, renderFrame().targetHeight);
   glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_CULL_FACE);
@@ -55,7 +54,7 @@ void endShadowPass(int index) {
   if (!validMap(index)) return;
   const std::string name = mapName(index);
   setTextureParameters(name, GL_REPEAT, GL_LINEAR);
-  copyToTexture(name, targetHeight, targetHeight);  // depth values, for a depth texture
+  copyToTexture(name, renderFrame().targetHeight, renderFrame().targetHeight);  // depth values, for a depth texture
   glClear(GL_DEPTH_BUFFER_BIT);
   glCullFace(GL_FRONT);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -65,7 +64,7 @@ void endShadowPass(int index) {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   glDisable(GL_CULL_FACE);
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   glDepthFunc(GL_LEQUAL);
 }
 

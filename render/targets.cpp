@@ -6,7 +6,6 @@
 
 #include "render/camera.h"
 #include "render/height_to_normal.h"
-#include "runtime/settings.h"
 
 namespace {
 
@@ -41,8 +40,8 @@ Texture* makeTexture(bool normalMap, int width, const std::string& name, int hei
                      GLenum format) {
   if (Texture* existing = findTexture(name)) return existing;
   if (width == 0) {
-    width = targetWidth;
-    height = targetHeight;
+    width = renderFrame().targetWidth;
+    height = renderFrame().targetHeight;
   } else if (height == 0) {
     height = width;
   }
@@ -88,8 +87,8 @@ void copyToTexture(const std::string& name, int width, int height) {
   Texture* texture = findTexture(name);
   if (!texture) return;
   if (width == 0) {
-    width = targetWidth;
-    height = targetHeight;
+    width = renderFrame().targetWidth;
+    height = renderFrame().targetHeight;
   }
   glBindTexture(GL_TEXTURE_2D, texture->id);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
@@ -112,13 +111,13 @@ void drawTextureFullscreen(const std::string& name) {
 }
 
 void createStandardTargets() {
-  makeTexture(false, targetWidth, "screen", targetHeight, nullptr, GL_RGBA);
-  makeTexture(false, targetWidth, "back", targetHeight, nullptr, GL_RGBA);
+  makeTexture(false, renderFrame().targetWidth, "screen", renderFrame().targetHeight, nullptr, GL_RGBA);
+  makeTexture(false, renderFrame().targetWidth, "back", renderFrame().targetHeight, nullptr, GL_RGBA);
   makeTexture(false, 256, "glow", 256, nullptr, GL_RGBA);
   for (int i = 0; i < 4; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "shadowmap%d", i);
-    makeTexture(false, targetHeight, name, targetHeight, nullptr, GL_DEPTH_COMPONENT);
+    makeTexture(false, renderFrame().targetHeight, name, renderFrame().targetHeight, nullptr, GL_DEPTH_COMPONENT);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/viewport.h"
+#include "render/viewport.h"
 
 struct Texture {
   std::string name;  // compared byte for byte, case-sensitive
@@ -24,8 +24,22 @@ struct RenderTarget {
   int height = 0;
 };
 
-extern RenderTarget hdrTarget;  // 16-bit float colour
-extern RenderTarget ldrTarget;  // 8-bit colour
+// The frame every effect draws: its size and the two off-screen framebuffers.
+struct RenderFrame {
+  int width = 0;   // the picture size the run asked for
+  int height = 0;
+  // The largest powers of two not above width and height: the size of every
+  // full-frame render target and of the region effects draw in.
+  int targetWidth = 0;
+  int targetHeight = 0;
+  RenderTarget hdrTarget;  // 16-bit float colour
+  RenderTarget ldrTarget;  // 8-bit colour
+};
+
+const RenderFrame& renderFrame();
+
+// The play sets the picture size before any target is made.
+void setFrameSize(int width, int height);
 
 // The first entry with that name, or null.
 Texture* findTexture(const std::string& name);

@@ -12,21 +12,22 @@
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
-#include "runtime/authoring.h"
-#include "runtime/authoring_view.h"
-#include "runtime/capture.h"
-#include "runtime/check.h"
-#include "runtime/comments.h"
-#include "runtime/datapack.h"
-#include "runtime/fatal.h"
+#include "runtime/authoring/authoring.h"
+#include "runtime/authoring/authoring_view.h"
+#include "runtime/capture/capture.h"
+#include "runtime/check/check.h"
+#include "runtime/authoring/comments.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/fatal.h"
 #include "runtime/frame_clock.h"
-#include "runtime/music.h"
-#include "runtime/overlay_font.h"
+#include "runtime/music/music.h"
+#include "runtime/authoring/overlay_font.h"
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
 #include "runtime/setup_dialog.h"
-#include "runtime/text_files.h"
-#include "runtime/viewport.h"
+#include "runtime/configuration.h"
+#include "runtime/files/text_readers.h"
+#include "render/viewport.h"
 
 namespace {
 
@@ -230,8 +231,7 @@ int runDemo(const std::vector<std::string>& args) {
 
   float outputAspect = static_cast<float>(s.width) / static_cast<float>(s.height);
   if (s.fullscreen) outputAspect = s.displayAspect;
-  targetWidth = largestPowerOfTwoAtMost(s.width);
-  targetHeight = largestPowerOfTwoAtMost(s.height);
+  setFrameSize(s.width, s.height);
 
   if (!openDemoWindow(s, desktopWidth, desktopHeight)) {
     platform::shutdownVideo();
@@ -241,6 +241,7 @@ int runDemo(const std::vector<std::string>& args) {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
+  setMusicEnabled(s.musicEnabled);
   if (s.rewindEnabled) beforeProductionLoad();
   loadEffects(timelinePath);
   makeOverlayFont();
@@ -250,6 +251,7 @@ int runDemo(const std::vector<std::string>& args) {
   }
   if (frameExact) useSteppedSoundOutput();
   startMusic();
+  s.musicEnabled = musicEnabled();  // off when the music could not be played
   if (frameExact) {
     const Viewport framed = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
     int status = runFixedStepFrames(options, s.demoStartTime, s.width, s.height, framed);

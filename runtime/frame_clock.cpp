@@ -2,14 +2,6 @@
 
 #include <cmath>
 
-int32_t truncatedMilliseconds(float seconds) {
-  float ms = seconds * 1000.0f;
-  if (std::isnan(ms)) return 0;
-  // 2^31 is exact in a float; every float below it converts.
-  if (ms <= -2147483648.0f) return INT32_MIN;
-  if (ms >= 2147483648.0f) return INT32_MAX;
-  return static_cast<int32_t>(ms);
-}
 
 void startClock(FrameClock& clock, float demoStartTime, uint32_t now) {
   clock = FrameClock{};

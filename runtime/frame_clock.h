@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/files/text_readers.h"  // truncatedMilliseconds
+
 struct FrameClock {
   uint32_t loopStart = 0;
   int32_t elapsed = 0;      // clock - loopStart
@@ -14,11 +16,6 @@ struct FrameClock {
   uint32_t previousNow = 0; // for frame pacing
   bool paused = false;
 };
-
-// Seconds to whole milliseconds, truncated toward zero; times beyond the
-// 32-bit range saturate and NaN gives 0, so no time read from a file makes the
-// conversion undefined.
-int32_t truncatedMilliseconds(float seconds);
 
 // Just before the first frame.
 void startClock(FrameClock& clock, float demoStartTime, uint32_t now);

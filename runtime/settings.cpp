@@ -12,8 +12,6 @@ void applyCommandLine(const std::string& commandLine, RuntimeSettings& s) {
   if (commandLine.find("-fps") != std::string::npos) s.showFps = true;
 }
 
-int targetWidth = 0;
-int targetHeight = 0;
 
 bool startTimeEndsRun(RuntimeSettings& s) {
   const char* file = s.configFile.empty() ? "configuration" : s.configFile.c_str();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "render/viewport.h"  // contentAspect
+
 struct RuntimeSettings {
   int width = 1024;
   int height = 768;
@@ -23,7 +25,6 @@ extern RuntimeSettings settings;
 
 constexpr int buildRevision = 1759;
 constexpr float demoEndTime = 295.0f;
-constexpr float contentAspect = 16.0f / 9.0f;
 extern const char* const windowCaption;
 
 // "-window" and "-fps", found anywhere in the command line.
@@ -34,8 +35,3 @@ void applyCommandLine(const std::string& commandLine, RuntimeSettings& s);
 // with a line on stderr saying why, and the run ends at once. A start time
 // before 0 plays from 0, also with a line on stderr.
 bool startTimeEndsRun(RuntimeSettings& s);
-
-// The largest powers of two not above the requested width and height: the
-// size of every full-frame render target and of the region effects draw in.
-extern int targetWidth;
-extern int targetHeight;

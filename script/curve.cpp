@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "runtime/text_files.h"
+#include "runtime/files/text_readers.h"
 #include "script/internal.h"
 
 namespace {

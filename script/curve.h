@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/math.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 
 struct CurveKey {
   float key = 0.0f;

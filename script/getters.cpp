@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/fatal.h"
-#include "runtime/text_files.h"
+#include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 #include "script/internal.h"
 #include "script/state.h"
 
@@ -203,17 +203,4 @@ Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int ind
 
 Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset) {
   return readVector3At(ctx, name, 0, preset);
-}
-
-int readCommaNumbers(const std::string& text, float* numbers, int max) {
-  int count = 0;
-  size_t begin = 0;
-  while (count < max && begin <= text.size()) {
-    size_t end = text.find(',', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string field = text.substr(begin, end - begin);
-    if (readDecimal(field.c_str(), &numbers[count])) ++count;
-    begin = end + 1;
-  }
-  return count;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/problem.h"
+#include "runtime/files/problem.h"
 #include "script/script.h"
 
 // The running value of an evaluation.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/fatal.h"
-#include "runtime/text_files.h"
+#include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 #include "script/internal.h"
 #include "script/state.h"
 

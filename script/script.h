@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/problem.h"
+#include "runtime/files/problem.h"
 #include "script/curve.h"
 
 struct Mesh;      // the mesh record, filled by the mesh loader
@@ -220,11 +220,6 @@ float readFloat(const ScriptContext& ctx, const std::string& name, float preset 
 // x, y and z; components the variable lacks keep the preset's.
 Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset = {});
 Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int index, const Vector3& preset = {});
-
-// The numbers of a comma list ("1, 2.5,x,3"): fields between commas read as
-// decimals, fields that are not numbers skipped, at most max of them. The
-// count read. Material and curve files use it.
-int readCommaNumbers(const std::string& text, float* numbers, int max);
 
 // --- Resource loaders ------------------------------------------------------------
 // Mesh, material and texture statements load through these; the resource

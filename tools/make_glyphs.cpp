@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/font_outline.h"
+#include "runtime/authoring/font_outline.h"
 #include "tools/lwo_writer.h"
 
 namespace {

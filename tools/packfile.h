@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 
 // Appends one record: the name, a 0 byte, the 32-bit little-endian length, the bytes.
 bool writePackRecord(std::FILE* pack, const std::string& name, const DataBuffer& data);

@@ -8,11 +8,12 @@
 
 #include "platform/platform.h"
 #include "render/resources.h"
-#include "runtime/datapack.h"
-#include "runtime/fatal.h"
+#include "render/targets.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/fatal.h"
 #include "runtime/settings.h"
-#include "runtime/text_files.h"
-#include "runtime/viewport.h"
+#include "runtime/files/text_readers.h"
+#include "render/viewport.h"
 #include "script/script.h"
 
 namespace {
@@ -115,8 +116,7 @@ void openGlForTextures() {
   static bool opened = false;
   if (opened) return;
   opened = true;
-  targetWidth = largestPowerOfTwoAtMost(settings.width);
-  targetHeight = largestPowerOfTwoAtMost(settings.height);
+  setFrameSize(settings.width, settings.height);
   platform::WindowRequest request{64, 64, false, false, "quorin-script"};
   if (platform::openWindow(request) != platform::WindowResult::ok) {
     std::fprintf(stderr, "quorin-script: no OpenGL context for the script's textures\n");

@@ -11,9 +11,9 @@
 #include "platform/platform.h"
 #include "render/gpu.h"
 #include "render/targets.h"
-#include "runtime/music.h"
+#include "runtime/music/music.h"
 #include "runtime/settings.h"
-#include "runtime/text_files.h"
+#include "runtime/files/text_readers.h"
 #include "tools/music_gen.h"
 
 namespace {
@@ -25,8 +25,7 @@ Effect* loadSpectrumEffect() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   settings.width = 1024;
   settings.height = 576;
-  targetWidth = 1024;
-  targetHeight = 512;
+  setFrameSize(1024, 512);
   platform::WindowRequest request{1024, 576, false, false, "spektrometri bench"};
   if (platform::openWindow(request) != platform::WindowResult::ok) std::abort();
   initGpu();
@@ -45,7 +44,7 @@ Effect* loadSpectrumEffect() {
   section.name = "spectrum.txt";
   section.end = 296.0f;
   effect = loadEffect(section).release();
-  settings.musicEnabled = true;
+  setMusicEnabled(true);
   createSoundSystem();
   std::vector<uint8_t> mp3;
   std::string error;
@@ -60,7 +59,7 @@ void spektrometriFrame(benchmark::State& state) {
   Effect* effect = loadSpectrumEffect();
   float time = 1.0f;
   for (auto _ : state) {
-    glViewport(0, 0, targetWidth, targetHeight);
+    glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     renderEffectFrame(*effect, time, 0.005f);
     glFinish();

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runtime/music.h"
-#include "runtime/settings.h"
+#include "runtime/music/music.h"
 #include "tools/music_gen.h"
 
 namespace {
@@ -18,7 +17,7 @@ void startGeneratedMusic() {
   std::vector<uint8_t> mp3;
   std::string error;
   if (!encodeMp3(synthesiseMusic(60.0), 192, mp3, error)) std::abort();
-  settings.musicEnabled = true;
+  setMusicEnabled(true);
   createSoundSystem();
   if (createMusicStream(std::move(mp3)) != SoundResult::ok || playMusicPaused() != SoundResult::ok) std::abort();
   started = true;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 #include "tools/packfile.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/text_files.h"
+#include "runtime/files/text_readers.h"
 #include "script/curve.h"
 #include "script/internal.h"  // counts the parsed statements and items
 

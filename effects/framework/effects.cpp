@@ -24,7 +24,7 @@
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
-#include "runtime/text_files.h"
+#include "runtime/files/text_readers.h"
 
 Timeline timeline;
 std::vector<std::shared_ptr<Mesh>> defaultGlyphs;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effects/framework/effect.h"
-#include "runtime/datapack.h"
-#include "runtime/text_files.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/text_readers.h"
 
 struct Mesh;
 

@@ -9,9 +9,9 @@
 #include "platform/process.h"
 #include "render/material.h"
 #include "render/targets.h"
-#include "runtime/datapack.h"
-#include "runtime/fatal.h"
-#include "runtime/text_files.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 
 ProductionOutline productionOutline;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/problem.h"
+#include "runtime/files/problem.h"
 
 // What the authors' tools know of the production that plays.
 struct ProductionOutline {

@@ -8,12 +8,11 @@
 #include "effects/shared/script_run.h"
 #include "render/camera.h"
 #include "render/targets.h"
-#include "runtime/fatal.h"
-#include "runtime/settings.h"
+#include "runtime/files/fatal.h"
 #include "script/script.h"
 
 int32_t largestAccumulationRing() {
-  int64_t slotBytes = int64_t{targetWidth} * int64_t{targetHeight} * 4;
+  int64_t slotBytes = int64_t{renderFrame().targetWidth} * int64_t{renderFrame().targetHeight} * 4;
   if (slotBytes <= 0) return 1;
   int64_t slots = accumulationRingBytes / slotBytes;
   return slots < 1 ? 1 : static_cast<int32_t>(slots > INT32_MAX ? INT32_MAX : slots);
@@ -26,7 +25,7 @@ int32_t createAccumulationRing(const ScriptContext& script) {
   if (size < 1 || size > largest) {
     fatalError("RUNTIME EFFECT ERROR",
                "accumNum " + std::to_string(size) + " is outside 1 .. " + std::to_string(largest) +
-                   " (the ring of " + std::to_string(targetWidth) + " x " + std::to_string(targetHeight) +
+                   " (the ring of " + std::to_string(renderFrame().targetWidth) + " x " + std::to_string(renderFrame().targetHeight) +
                    " pictures must fit in memory)\n\n from\n " + script.effectName + "\n\n",
                -1);
   }
@@ -80,7 +79,7 @@ void endSubFrame(const SubFrame& sub) { copyToTexture(accumulationSlotName(sub.s
 
 void compositeAccumulationRing(int32_t size, const RingComposite& how) {
   bool hdr = how.target == RingTarget::hdr;
-  if (hdr) beginOffscreenPass(hdrTarget);
+  if (hdr) beginOffscreenPass(renderFrame().hdrTarget);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // frame += slot colour * slot alpha
   if (how.clearFirst) {
@@ -107,7 +106,7 @@ void compositeAccumulationRing(int32_t size, const RingComposite& how) {
   resetMatrices();
   glEnable(GL_TEXTURE_2D);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glBindTexture(GL_TEXTURE_2D, hdrTarget.colourTexture);
+  glBindTexture(GL_TEXTURE_2D, renderFrame().hdrTarget.colourTexture);
   drawViewportQuad(QuadTexCoords::upright);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/music.h"
+#include "runtime/music/music.h"
 
 struct SmoothedSpectrum {
   float raw[spectrumBands] = {};       // S: this sub-frame's spectrum

@@ -13,11 +13,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/datapack.h"
-#include "runtime/fatal.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/fatal.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
-#include "runtime/text_files.h"
+#include "runtime/configuration.h"
+#include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 namespace {

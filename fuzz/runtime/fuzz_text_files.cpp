@@ -2,7 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/text_files.h"
+#include "runtime/configuration.h"
+#include "runtime/files/text_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataBuffer bytes(data, data + size);

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "runtime/datapack.h"
-#include "runtime/fatal.h"
-#include "runtime/text_files.h"
+#include "runtime/files/datapack.h"
+#include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 namespace {

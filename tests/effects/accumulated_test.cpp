@@ -21,6 +21,7 @@
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
+#include "runtime/music/music.h"
 #include "runtime/settings.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -84,7 +85,7 @@ Rgb pixelAt(int x, int y) {
 }
 
 void clearFrame(float r, float g, float b) {
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   glClearColor(r, g, b, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -96,8 +97,8 @@ void fillSlot(int32_t slot, float r, float g, float b) {
 }
 
 std::vector<uint8_t> framePixels() {
-  std::vector<uint8_t> rgba(static_cast<size_t>(targetWidth * targetHeight * 4));
-  glReadPixels(0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<uint8_t> rgba(static_cast<size_t>(renderFrame().targetWidth * renderFrame().targetHeight * 4));
+  glReadPixels(0, 0, renderFrame().targetWidth, renderFrame().targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return rgba;
 }
 
@@ -131,8 +132,7 @@ class AccumulatedEffects : public ::testing::Test {
   static void SetUpTestSuite() {
     settings.width = 512;
     settings.height = 288;
-    targetWidth = 512;
-    targetHeight = 256;
+    setFrameSize(settings.width, settings.height);
     platform::WindowRequest request{512, 288, false, false, "accumulated effects test"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();
@@ -142,13 +142,13 @@ class AccumulatedEffects : public ::testing::Test {
   void SetUp() override {
     writeTextFile("datapack.dat", "");
     timeline.effects.clear();
-    settings.musicEnabled = false;
+    setMusicEnabled(false);
     installResourceLoaders();
     std::vector<uint8_t> white(4 * 4 * 4, 255), flat(4 * 4 * 4, 128);
     makeTexture(false, 4, "white", 4, white.data(), GL_RGBA);
     makeTexture(true, 4, "flatBump", 4, flat.data(), GL_RGBA);
     glLineWidth(1.0f);
-    glViewport(0, 0, targetWidth, targetHeight);
+    glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   }
   void TearDown() override { setFatalHandler(nullptr); }
 
@@ -212,10 +212,10 @@ TEST_F(AccumulatedEffects, SubFramesAreAveragedAcrossTheirTimes) {
   // Quad centres at x = -0.75, -0.25, 0.25, 0.75 of the viewport.
   auto checkQuads = [&](const char* what) {
     for (float x : {-0.75f, -0.25f, 0.25f, 0.75f}) {
-      int px = static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(targetWidth));
-      EXPECT_TRUE(near(pixelAt(px, targetHeight / 2), {64, 64, 64})) << what << " x " << x;
+      int px = static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(renderFrame().targetWidth));
+      EXPECT_TRUE(near(pixelAt(px, renderFrame().targetHeight / 2), {64, 64, 64})) << what << " x " << x;
     }
-    EXPECT_TRUE(near(pixelAt(targetWidth / 2, targetHeight / 2), {0, 0, 0})) << what;
+    EXPECT_TRUE(near(pixelAt(renderFrame().targetWidth / 2, renderFrame().targetHeight / 2), {0, 0, 0})) << what;
   };
   clearFrame(0, 0, 0);
   compositeAccumulationRing(4, RingComposite{});
@@ -226,7 +226,7 @@ TEST_F(AccumulatedEffects, SubFramesAreAveragedAcrossTheirTimes) {
   accumulateSubFrames(effect, ring, 4, 2.0f, 0, black, [&](const SubFrame&) { ADD_FAILURE() << "no sub-frame"; });
   compositeAccumulationRing(4, RingComposite{});
   EXPECT_TRUE(near(pixelAt(2, 2), {0, 0, 255}));
-  EXPECT_TRUE(near(pixelAt(64, targetHeight / 2), {64, 64, 255}));
+  EXPECT_TRUE(near(pixelAt(64, renderFrame().targetHeight / 2), {64, 64, 255}));
 
   // Through the 16-bit buffer: it is cleared before each composite, so
   // repeating the composite does not brighten it, and it replaces the frame.

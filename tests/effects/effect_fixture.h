@@ -15,6 +15,7 @@
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"
+#include "runtime/music/music.h"
 #include "runtime/settings.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,8 +29,7 @@ class EffectTest : public ::testing::Test {
     if (open) return;
     settings.width = 512;
     settings.height = 288;
-    targetWidth = 512;
-    targetHeight = 256;
+    setFrameSize(settings.width, settings.height);
     platform::WindowRequest request{512, 288, false, false, "effect tests"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();
@@ -40,10 +40,11 @@ class EffectTest : public ::testing::Test {
   void SetUp() override {
     settings.width = 512;
     settings.height = 288;
+    setFrameSize(settings.width, settings.height);
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
     timeline.effects.clear();
-    settings.musicEnabled = false;
-    glViewport(0, 0, targetWidth, targetHeight);
+    setMusicEnabled(false);
+    glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   }
 
   ScopedTempDir dir;
@@ -69,10 +70,10 @@ inline Rgba framePixel(int x, int y) {
 
 // Texel (x, y) of a registry texture of the target size.
 inline Rgba texturePixel(const std::string& name, int x, int y) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(targetWidth * targetHeight * 4));
+  std::vector<uint8_t> rgba(static_cast<size_t>(renderFrame().targetWidth * renderFrame().targetHeight * 4));
   glBindTexture(GL_TEXTURE_2D, findTexture(name)->id);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  size_t at = (static_cast<size_t>(y) * static_cast<size_t>(targetWidth) + static_cast<size_t>(x)) * 4;
+  size_t at = (static_cast<size_t>(y) * static_cast<size_t>(renderFrame().targetWidth) + static_cast<size_t>(x)) * 4;
   return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 

@@ -12,7 +12,7 @@
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
-#include "runtime/music.h"
+#include "runtime/music/music.h"
 #include "runtime/settings.h"
 #include "tests/music/music_fixtures.h"
 #include "tests/script/script_fixture.h"
@@ -41,8 +41,7 @@ class Effects : public ::testing::Test {
   static void SetUpTestSuite() {
     settings.width = 512;
     settings.height = 288;
-    targetWidth = 512;
-    targetHeight = 256;
+    setFrameSize(settings.width, settings.height);
     platform::WindowRequest request{512, 288, false, false, "effects test"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();
@@ -51,7 +50,7 @@ class Effects : public ::testing::Test {
   void SetUp() override {
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
     timeline.effects.clear();
-    settings.musicEnabled = false;
+    setMusicEnabled(false);
   }
   void TearDown() override { releaseMusic(); }
 
@@ -134,7 +133,7 @@ std::vector<uint8_t> textureContents(const std::string& name) {
 }
 
 void drawSpectrumFrame(Effect& effect, float time) {
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderEffectFrame(effect, time, 0.01f);
@@ -152,7 +151,7 @@ TEST_F(Effects, SpectrumStripsFollowTheMusicAndFillBack) {
   EXPECT_LT(litShare(textureContents("back")), 0.001);
 
   // A loud 5 kHz tone: its band is high in the strips' quadratic spread, where the weight is large.
-  settings.musicEnabled = true;
+  setMusicEnabled(true);
   createSoundSystem();
   ASSERT_EQ(createMusicStream(toneMp3(5000.0, 3.0, 0.0, 0.9)), SoundResult::ok);
   ASSERT_EQ(playMusicPaused(), SoundResult::ok);
@@ -262,10 +261,10 @@ TEST_F(Effects, BasicMeshIsLitWhereTheMeshIsAndBackgroundElsewhere) {
   Effect& effect = *timeline.effects[0];
   EXPECT_EQ(static_cast<BasicMeshEffect&>(effect).mesh.triangleCount, 2);
 
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   renderEffectFrame(effect, 1.0f, 0.01f);
   // Lit head-on from the eye in the middle; the background's blue at the edge.
-  std::vector<uint8_t> centre = framePixel(targetWidth / 2, targetHeight / 2);
+  std::vector<uint8_t> centre = framePixel(renderFrame().targetWidth / 2, renderFrame().targetHeight / 2);
   EXPECT_GT(centre[0], 100);
   EXPECT_GT(centre[1], 100);
   std::vector<uint8_t> edge = framePixel(2, 2);
@@ -332,7 +331,7 @@ TEST_F(Effects, BasicMeshShadingValuesTakeOneFloatEach) {
                                                          {"float meshBump", "float meshBump = 0.75;"},
                                                          {"float meshParallaxBias", "vec4 meshParallaxBias = vec4(0.125, 9, 9, 9);"},
                                                          {"float animFactor", "vec4 animFactor = vec4(1, 9, 9, 9);"}}));
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   renderEffectFrame(effect, 1.0f, 0.01f);
   const float shading[4] = {8, 0, 0.25f, 0.5f}, surface[4] = {0.75f, 1, 0, 0.125f};
   for (int i = 0; i < 4; ++i) {

@@ -18,8 +18,7 @@ void LitScene::SetUpTestSuite() {
   open = true;
   settings.width = 256;
   settings.height = 144;
-  targetWidth = sceneWidth;
-  targetHeight = sceneHeight;
+  setFrameSize(settings.width, settings.height);
   platform::WindowRequest request{256, 144, false, false, "lit effects test"};
   ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
   initGpu();
@@ -177,7 +176,7 @@ Effect& loadScene(const std::string& script) {
 }
 
 void renderScene(Effect& effect, float time, const Vector3& clearColour) {
-  glViewport(0, 0, targetWidth, targetHeight);
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   glClearColor(clearColour.x, clearColour.y, clearColour.z, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   renderEffectFrame(effect, time, 0.01f);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "render/targets_internal.h"
 #include "tests/effects/effect_fixture.h"
 
 namespace {
@@ -156,7 +157,7 @@ std::string bumpScript(const std::string& source) {
 // A picture of the target size whose grey at (x, y) is grey(x, y).
 template <typename F>
 void makeGreyPicture(const std::string& name, F grey) {
-  makePicture(name, targetWidth, targetHeight, [&](int x, int y) {
+  makePicture(name, renderFrame().targetWidth, renderFrame().targetHeight, [&](int x, int y) {
     int g = grey(x, y);
     g = g < 0 ? 0 : (g > 255 ? 255 : g);
     return Rgba{g, g, g, 255};
@@ -185,8 +186,9 @@ TEST_F(PictureEffects, BumpHeightTurnsLuminanceIntoSlopesAndHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    settings.width = c.width;
-    settings.height = c.height;
+    // The window's size alone: the targets keep the fixture's size.
+    mutableRenderFrame().width = c.width;
+    mutableRenderFrame().height = c.height;
     Effect& bump = loadOne(bumpScript(c.source), "out = bumpOut");
     renderEffectFrame(bump, 1.0f, 0.01f);
     // Texel (32, 32) lies within both ramps and their neighbours.
@@ -202,7 +204,7 @@ TEST_F(PictureEffects, BumpHeightAlphaIsZero) {
   GLuint framebuffer = 0, texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, renderFrame().targetWidth, renderFrame().targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   gpu.glGenFramebuffersEXT(1, &framebuffer);
   gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
   gpu.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);

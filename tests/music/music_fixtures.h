@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 #include "tools/music_gen.h"
 
 constexpr int fixtureRate = 44100;

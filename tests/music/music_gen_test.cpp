@@ -5,8 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/music.h"
-#include "runtime/settings.h"
+#include "runtime/music/music.h"
 #include "tests/music/music_fixtures.h"
 
 namespace {
@@ -23,7 +22,7 @@ TEST(MusicGenerator, IsDeterministic) {
 
 // Spectra half a beat apart differ clearly: the drums, bass and chords move.
 TEST(MusicGenerator, SpectrumMovesWithTheMusic) {
-  settings.musicEnabled = true;
+  setMusicEnabled(true);
   createSoundSystem();
   // Start in the groove section, where drums and bass play.
   ASSERT_EQ(createMusicStream(encodeFixture(synthesiseMusic(24.0), 192)), SoundResult::ok);
@@ -45,7 +44,7 @@ TEST(MusicGenerator, SpectrumMovesWithTheMusic) {
   }
   EXPECT_GT(smallestChange, 0.1);
   releaseSoundSystem();
-  settings = RuntimeSettings();
+  setMusicEnabled(true);
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/music.h"
-#include "runtime/settings.h"
+#include "runtime/music/music.h"
 #include "tests/music/music_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,7 +25,7 @@ class MusicStartupTest : public ::testing::Test {
   void SetUp() override { clearFileRequestLog(); }
   void TearDown() override {
     releaseMusic();
-    settings = RuntimeSettings();
+    setMusicEnabled(true);
   }
   ScopedTempDir dir;
 };
@@ -73,7 +72,7 @@ TEST_F(MusicStartupTest, MissingOrBrokenFileIsReportedAndTheRunGoesOn) {
       {"text", true, DataBuffer(text.begin(), text.end()), "is not an MP3 file that can be played"},
   };
   for (const Case& c : cases) {
-    settings.musicEnabled = true;
+    setMusicEnabled(true);
     if (c.write) writeBytes(musicFileName, c.contents);
     testing::internal::CaptureStderr();
     startMusic();
@@ -81,7 +80,7 @@ TEST_F(MusicStartupTest, MissingOrBrokenFileIsReportedAndTheRunGoesOn) {
     EXPECT_NE(err.find(std::string("Music ./duvova/dodazovar.mp3 ") + c.problem), std::string::npos)
         << c.what << ": " << err;
     EXPECT_FALSE(musicPlaying()) << c.what;
-    EXPECT_FALSE(settings.musicEnabled) << c.what;
+    EXPECT_FALSE(musicEnabled()) << c.what;
     EXPECT_FALSE(soundSystemCreated()) << c.what;
     std::vector<float> values(spectrumBands, 7.0f);
     getSpectrum(values.data(), spectrumWindowHanning, spectrumBands, 0);
@@ -95,7 +94,7 @@ TEST_F(MusicStartupTest, MissingOrBrokenFileIsReportedAndTheRunGoesOn) {
 
 TEST_F(MusicStartupTest, MusicOffCreatesNothing) {
   writeBytes(musicFileName, toneMp3(1000.0, 1.0, 0.0));
-  settings.musicEnabled = false;
+  setMusicEnabled(false);
   startMusic();
   EXPECT_FALSE(musicPlaying());
   EXPECT_FALSE(soundSystemCreated());

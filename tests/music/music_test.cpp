@@ -8,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/music.h"
-#include "runtime/settings.h"
+#include "runtime/music/music.h"
 #include "tests/music/music_fixtures.h"
 
 namespace {
@@ -21,12 +20,12 @@ double positionMs() { return channelPositionFrames() * 1000.0 / fixtureRate; }
 class MusicStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings.musicEnabled = true;
+    setMusicEnabled(true);
     createSoundSystem();
   }
   void TearDown() override {
     releaseSoundSystem();
-    settings = RuntimeSettings();
+    setMusicEnabled(true);
   }
   void play(DataBuffer mp3) {
     ASSERT_EQ(createMusicStream(std::move(mp3)), SoundResult::ok);
@@ -158,7 +157,7 @@ TEST_F(MusicStreamTest, StreamEndsWhereTheEncodedSoundEnds) {
 TEST_F(MusicStreamTest, MusicOffLeavesTheArrayAsItWas) {
   play(toneMp3(1000.0, 1.5, 0.0));
   setChannelPositionMs(1000);
-  settings.musicEnabled = false;
+  setMusicEnabled(false);
   std::vector<float> values(spectrumBands, 7.0f);
   getSpectrum(values.data(), spectrumWindowHanning, spectrumBands, 0);
   for (float v : values) ASSERT_EQ(v, 7.0f);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/music.h"
+#include "runtime/music/music.h"
 #include "tests/music/music_fixtures.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "render/gpu.h"
+#include "render/targets.h"
 #include "runtime/settings.h"
 
 std::string captureDebugOutput(const std::function<void()>& body) {
@@ -25,8 +26,7 @@ const std::string& openGl() {
   open = true;
   settings.width = testWindowWidth;
   settings.height = testWindowHeight;
-  targetWidth = 64;
-  targetHeight = 32;
+  setFrameSize(64, 32);
   platform::WindowRequest request{testWindowWidth, testWindowHeight, false, false, "render test"};
   if (platform::openWindow(request) != platform::WindowResult::ok) {
     std::fprintf(stderr, "no GL context for the render tests\n");

@@ -11,9 +11,9 @@
 #include "render/height_to_normal.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
-#include "runtime/fatal.h"
+#include "runtime/files/fatal.h"
 #include "runtime/settings.h"
-#include "runtime/viewport.h"
+#include "render/viewport.h"
 #include "tests/render/gl_fixture.h"
 
 namespace {
@@ -259,7 +259,7 @@ TEST(RenderTargets, OffscreenTargetsAreCompleteAndOnlyTheFirstHoldsHighValues) {
   GLint bound = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
   EXPECT_EQ(bound, 0) << "the window is bound again";
-  for (const RenderTarget* target : {&hdrTarget, &ldrTarget}) {
+  for (const RenderTarget* target : {&renderFrame().hdrTarget, &renderFrame().ldrTarget}) {
     EXPECT_NE(target->framebuffer, 0u);
     EXPECT_EQ(target->width, 64);
     EXPECT_EQ(target->height, 32);
@@ -274,11 +274,11 @@ TEST(RenderTargets, OffscreenTargetsAreCompleteAndOnlyTheFirstHoldsHighValues) {
     EXPECT_EQ(size.height, 32);
     EXPECT_EQ(findTexture("hdrTarget"), nullptr) << "not in the registry";
   }
-  V4 high = drawUnclampedColour(hdrTarget);
+  V4 high = drawUnclampedColour(renderFrame().hdrTarget);
   EXPECT_FLOAT_EQ(high.x, 2.0f);
   EXPECT_FLOAT_EQ(high.y, 0.5f);
   EXPECT_FLOAT_EQ(high.z, -1.0f);
-  V4 low = drawUnclampedColour(ldrTarget);
+  V4 low = drawUnclampedColour(renderFrame().ldrTarget);
   EXPECT_FLOAT_EQ(low.x, 1.0f);
   EXPECT_NEAR(low.y, 0.5f, 1.0f / 255);
   EXPECT_FLOAT_EQ(low.z, 0.0f);

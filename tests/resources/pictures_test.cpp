@@ -9,7 +9,7 @@
 
 #include "render/pictures.h"
 #include "render/resources.h"
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 #include "runtime/settings.h"
 #include "tests/resources/picture_writers.h"
 #include "tests/resources/resource_fixture.h"
@@ -513,7 +513,7 @@ TEST_F(ScriptTextures, TextureMakeSizesAndZeroFill) {
     const char* name;
     int width, height;
   };
-  const Case cases[] = {{"made 256", 256, 256}, {"made target", targetWidth, targetHeight}, {"made 8x4", 8, 4}};
+  const Case cases[] = {{"made 256", 256, 256}, {"made target", renderFrame().targetWidth, renderFrame().targetHeight}, {"made 8x4", 8, 4}};
   for (const Case& c : cases) {
     Texture* texture = findTexture(c.name);
     ASSERT_NE(texture, nullptr) << c.name;

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/vkeys.h"
-#include "runtime/authoring.h"
+#include "runtime/authoring/authoring.h"
 
 namespace {
 

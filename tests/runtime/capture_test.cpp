@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "platform/process.h"
-#include "runtime/datapack.h"
-#include "runtime/music.h"
+#include "runtime/files/datapack.h"
+#include "runtime/music/music.h"
 #include "runtime/run_options.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"

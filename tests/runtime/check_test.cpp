@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "platform/platform.h"
-#include "runtime/check_report.h"
-#include "runtime/check_scripts.h"
-#include "runtime/comments.h"
-#include "runtime/fatal.h"
+#include "runtime/check/check_report.h"
+#include "runtime/check/check_scripts.h"
+#include "runtime/authoring/comments.h"
+#include "runtime/files/fatal.h"
 #include "runtime/run_options.h"
 #include "script/script.h"
 #include "tests/support/run_process.h"

@@ -4,7 +4,7 @@
 
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
-#include "runtime/viewport.h"
+#include "render/viewport.h"
 
 namespace {
 

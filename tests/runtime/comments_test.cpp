@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/vkeys.h"
-#include "runtime/comments.h"
+#include "runtime/authoring/comments.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

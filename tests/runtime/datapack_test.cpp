@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "runtime/datapack.h"
+#include "runtime/files/datapack.h"
 #include "tests/support/temp_dir.h"
 #include "tools/packfile.h"
 

@@ -16,7 +16,7 @@
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
-#include "runtime/authoring_view.h"
+#include "runtime/authoring/authoring_view.h"
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
 #include "tests/support/temp_dir.h"
@@ -45,8 +45,7 @@ class Live : public ::testing::Test {
   static void SetUpTestSuite() {
     settings.width = 256;
     settings.height = 144;
-    targetWidth = 256;
-    targetHeight = 128;
+    setFrameSize(settings.width, settings.height);
     platform::WindowRequest request{256, 144, false, false, "live test"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();

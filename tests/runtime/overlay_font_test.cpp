@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "runtime/overlay_font.h"
+#include "runtime/authoring/overlay_font.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-#include "runtime/text_files.h"
+#include "runtime/configuration.h"
+#include "runtime/files/text_readers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/script/script_fixture.h"
+#include "runtime/files/text_readers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

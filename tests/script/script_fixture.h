@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal.h"
-#include "runtime/text_files.h"
+#include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 struct FatalCall {

@@ -1,0 +1,248 @@
+#include "runtime/authoring/authoring.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <utility>
+
+#include "platform/vkeys.h"
+
+AuthoringState authoring;
+
+namespace {
+
+// True once when the key goes down; it must be released before it acts again.
+bool wentDown(bool& held, bool down) {
+  bool acts = down && !held;
+  held = down;
+  return acts;
+}
+
+void startGlide(AuthoringState& state, int step) {
+  int last = static_cast<int>(state.seekMarks.size()) - 1;
+  state.markIndex += step;
+  if (state.markIndex > last) state.markIndex = last;
+  if (state.markIndex < 0) state.markIndex = 0;
+  state.gliding = true;
+}
+
+// 0.2 s per frame toward the mark, stopping within 0.2 s of it.
+void continueGlide(AuthoringState& state, FrameClock& clock) {
+  bool haveMark = state.markIndex >= 0 && state.markIndex < static_cast<int>(state.seekMarks.size());
+  float target = haveMark ? state.seekMarks[static_cast<size_t>(state.markIndex)] : 0.0f;
+  float t = clock.demoTime;
+  clock.resyncMusic = true;
+  if (t < target) {
+    clock.seekOffset += 200;
+    if (t + 0.2f > target) state.gliding = false;
+  } else {
+    clock.seekOffset -= 200;
+    if (t - 0.2f < target) state.gliding = false;
+  }
+}
+
+}  // namespace
+
+void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
+                      const MusicControl& music) {
+  if (hasFocus && !state.gliding) {
+    bool plus = wentDown(state.plusHeld, keyDown(vk::numpadAdd));
+    bool minus = wentDown(state.minusHeld, keyDown(vk::numpadSubtract));
+    if (plus) {
+      startGlide(state, 1);
+    } else if (minus) {
+      startGlide(state, -1);
+    }
+  }
+  if (state.gliding) continueGlide(state, clock);
+
+  if (hasFocus && !editing && wentDown(state.spaceHeld, keyDown(vk::space))) {
+    clock.paused = !clock.paused;
+    bool musicPlaying = music.playing && music.playing();
+    if (musicPlaying && music.setPaused) music.setPaused(clock.paused);
+    if (!clock.paused) clock.resyncMusic = true;
+  }
+}
+
+namespace {
+
+// The arrows' seekOffset change per millisecond of frame: 40, or 5 with left
+// Shift, backwards and forwards (both arrows add up).
+int windRate(bool slow, bool back, bool forward) {
+  int factor = slow ? 5 : 40;
+  return (forward ? factor : 0) - (back ? factor : 0);
+}
+
+}  // namespace
+
+void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown) {
+  if (!hasFocus || clock.paused) return;
+  bool slow = keyDown(vk::leftShift);
+  bool back = keyDown(vk::left);
+  bool forward = keyDown(vk::right);
+  if (!back && !forward) return;
+  clock.seekOffset += windRate(slow, back, forward) * clock.frameMs;
+  clock.resyncMusic = true;
+}
+
+namespace {
+
+bool keyWentDown(AuthoringState& state, KeyPoll keyDown, int key) {
+  return wentDown(state.held[key], keyDown(key));
+}
+
+// Playing: the design's winding. Paused: the same change per frame scrubs
+// (on top of the standstill). The keys are read on every frame either way.
+void windOrScrub(AuthoringState& state, FrameClock& clock, const AuthoringInput& in) {
+  bool slow = in.keyDown(vk::leftShift);
+  bool back = in.keyDown(vk::left);
+  bool forward = in.keyDown(vk::right);
+  state.windSpeed = 0;
+  if (!in.hasFocus || (clock.paused && in.editing) || !(back || forward)) return;
+  if (clock.paused) foldFrameSteps(clock, state.frameSteps);
+  int change = windRate(slow, back, forward);
+  clock.seekOffset += change * clock.frameMs;
+  clock.resyncMusic = true;
+  state.windSpeed = clock.paused ? change : change + 1;
+}
+
+// "A" sets the loop start, "B" the end; with the other one down (or with
+// Backspace) the loop is cleared.
+void loopKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDown, bool active) {
+  bool a = keyWentDown(state, keyDown, 'A');
+  bool b = keyWentDown(state, keyDown, 'B');
+  bool clear = keyWentDown(state, keyDown, vk::backspace);
+  if (!active) return;
+  int32_t now = static_cast<int32_t>(clock.demoTime * 1000.0f);
+  if (clear || (a && state.held['B']) || (b && state.held['A'])) {
+    state.hasLoopStart = state.hasLoopEnd = false;
+    return;
+  }
+  if (a) {
+    state.loopStart = now;
+    state.hasLoopStart = true;
+  }
+  if (b) {
+    state.loopEnd = now;
+    state.hasLoopEnd = true;
+  }
+  // Marks set the wrong way round still make a loop.
+  if (state.hasLoopStart && state.hasLoopEnd && state.loopEnd < state.loopStart) {
+    std::swap(state.loopStart, state.loopEnd);
+  }
+}
+
+// "," and "." while paused: one frame back or forth; never below 0 s.
+void frameStepKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDown, bool active) {
+  bool back = keyWentDown(state, keyDown, vk::oemComma);
+  bool forth = keyWentDown(state, keyDown, vk::oemPeriod);
+  if (!active || !clock.paused) return;
+  if (forth) ++state.frameSteps;
+  if (back) {
+    double t = (static_cast<double>(clock.elapsed) + clock.seekOffset) * 0.001 + (state.frameSteps - 1) * frameStepSeconds;
+    if (t >= 0.0) --state.frameSteps;
+  }
+}
+
+void jumpKeys(AuthoringState& state, FrameClock& clock, const AuthoringInput& in) {
+  bool next = keyWentDown(state, in.keyDown, vk::pageDown);
+  bool previous = keyWentDown(state, in.keyDown, vk::pageUp);
+  bool home = keyWentDown(state, in.keyDown, vk::home);
+  if (!in.hasFocus || in.editing) return;
+  float target = 0.0f;
+  bool jump = false;
+  if (home) {
+    target = state.homeTime;
+    jump = true;
+  } else if ((next || previous) && in.collectSections) {
+    std::vector<float> times;
+    in.collectSections(times);
+    jump = neighbourSection(times, clock.demoTime, next, &target);
+  }
+  if (!jump) return;
+  state.frameSteps = 0;
+  state.gliding = false;
+  jumpClockTo(clock, target);
+}
+
+void viewKeys(AuthoringState& state, const AuthoringInput& in) {
+  bool stateLine = keyWentDown(state, in.keyDown, vk::f1);
+  bool timing = keyWentDown(state, in.keyDown, vk::f2);
+  bool reload = keyWentDown(state, in.keyDown, vk::f5);
+  if (!in.hasFocus || in.editing) return;
+  if (stateLine) state.showStateLine = !state.showStateLine;
+  if (timing) state.showTimingPanel = !state.showTimingPanel;
+  if (reload) state.reloadRequested = true;
+}
+
+}  // namespace
+
+bool loopActive(const AuthoringState& state) {
+  return state.hasLoopStart && state.hasLoopEnd && state.loopStart < state.loopEnd;
+}
+
+void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const AuthoringInput& in) {
+  bool wasPaused = clock.paused;
+  runGlideAndPause(state, clock, in.hasFocus, in.editing, in.keyDown, in.music);
+  // Steps taken during the pause stay where they took the time.
+  if (wasPaused && !clock.paused) foldFrameSteps(clock, state.frameSteps);
+  if (state.gliding) foldFrameSteps(clock, state.frameSteps);
+  int32_t offsetBeforeControls = clock.seekOffset;
+  if (clock.paused) clock.seekOffset -= clock.frameMs;  // the demo time stands still
+  windOrScrub(state, clock, in);
+  // While a comment is typed these keys are its letters and marks.
+  bool active = in.hasFocus && !in.editing;
+  loopKeys(state, clock, in.keyDown, active);
+  frameStepKeys(state, clock, in.keyDown, active);
+  jumpKeys(state, clock, in);
+  viewKeys(state, in);
+  if (!clock.paused && loopActive(state)) wrapClockLoop(clock, state.loopStart, state.loopEnd);
+  if (clock.paused) {
+    updatePausedDemoTime(clock, offsetBeforeControls, state.frameSteps);
+  } else {
+    updateDemoTime(clock, offsetBeforeControls);
+  }
+}
+
+bool neighbourSection(const std::vector<float>& times, float t, bool forward, float* found) {
+  bool any = false;
+  for (float s : times) {
+    bool candidate = forward ? s > t + 0.001f : s < t - 0.5f;
+    if (!candidate) continue;
+    if (!any || (forward ? s < *found : s > *found)) *found = s;
+    any = true;
+  }
+  return any;
+}
+
+std::string stateLineText(const AuthoringState& state, const FrameClock& clock,
+                          const std::vector<std::string>& activeSections) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(clock.demoTime));
+  return text + stateLineStatus(state, clock, activeSections);
+}
+
+std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock,
+                            const std::vector<std::string>& activeSections) {
+  char text[128];
+  std::string line;
+  if (state.windSpeed != 0) {
+    std::snprintf(text, sizeof text, "   winding x%d", state.windSpeed);
+    line += text;
+  } else if (clock.paused) {
+    line += "   paused";
+  }
+  if (state.hasLoopStart || state.hasLoopEnd) {
+    line += "   loop";
+    if (state.hasLoopStart) {
+      std::snprintf(text, sizeof text, " A %.3f", state.loopStart * 0.001);
+      line += text;
+    }
+    if (state.hasLoopEnd) {
+      std::snprintf(text, sizeof text, " B %.3f", state.loopEnd * 0.001);
+      line += text;
+    }
+  }
+  if (!activeSections.empty()) line += "  ";
+  for (const std::string& name : activeSections) line += "  " + name;
+  return line;
+}

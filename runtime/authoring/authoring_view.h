@@ -1,0 +1,57 @@
+// The authors' session around the frame loop ("rewind 1"): reloading, the
+// state line, the reload problems and the per-effect timing panel. None of
+// it runs when the authoring keys are off, and none of it is ever captured.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/authoring/authoring.h"
+#include "runtime/authoring/file_watch.h"
+#include "runtime/frame_clock.h"
+#include "runtime/files/problem.h"
+
+// One instance's smoothed figures, in milliseconds per frame.
+struct TimingFigure {
+  double renderMs = 0.0;  // its whole render, the GPU queue finished around it
+  double scriptMs = 0.0;  // CPU time of its script runs
+  bool seen = false;
+};
+
+struct AuthoringSession {
+  std::string timelinePath;
+  bool watchFiles = false;         // "reload 1"
+  FileWatch watch;
+  std::vector<Problem> problems;   // of the last reload; shown until one succeeds
+  std::vector<TimingFigure> timing;  // by timeline index
+  bool trial = false;              // this frame is a reloaded production's first
+  double reloadStart = 0.0;        // seconds, for the "reload: done in" line
+  std::string lastStatus;          // the state line without its time, as last told to the debugger output
+};
+
+extern AuthoringSession authoringSession;
+
+// Around the start-up load (loadEffects), with the authoring keys on.
+void beforeProductionLoad();
+void startAuthoringSession(const std::string& timelinePath, bool watchFiles);
+
+// The section starts PageDown and PageUp move between: the timeline's and the comments'.
+void collectSectionStarts(std::vector<float>& times);
+
+// Before drawing: F5, or a changed file with "reload 1", loads the production
+// anew; the frame then draws the new one as a trial (the music is resynced).
+void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock& clock, uint32_t nowMs);
+// After drawing: true when the frame must be drawn again because the trial
+// failed and the previous production is back.
+bool trialFailed(AuthoringSession& session);
+
+// Timing is measured (the GPU queue finished around each instance) only
+// while the panel is shown.
+void beginTiming(const AuthoringState& state);
+void endTiming(AuthoringSession& session);
+
+// The state line, the problems and the timing panel over the picture, in the
+// letterbox viewport. A state line whose words (not its time) changed also
+// goes to the debugger output.
+void drawAuthoringView(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock);

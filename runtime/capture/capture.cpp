@@ -1,0 +1,245 @@
+#include "runtime/capture/capture.h"
+
+#include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "effects/framework/effect_timing.h"
+#include "effects/framework/effects.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "render/targets.h"
+#include "runtime/capture/bench_report.h"
+#include "runtime/files/datapack.h"
+#include "runtime/capture/frame_output.h"
+#include "runtime/music/music.h"
+#include "runtime/settings.h"
+
+void clearDemoFrame() {
+  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+namespace {
+
+// mkdir -p
+bool makeDirectories(const std::string& path) {
+  std::string built;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    built = path.substr(0, slash);
+    if (!built.empty() && mkdir(built.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    at = slash + 1;
+  }
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string framePath(const std::string& dir, long frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame_%06ld.png", frame);
+  return dir + name;
+}
+
+// The frame count: every k with start + k / fps < end.
+long frameCount(double start, double end, int fps) {
+  long count = 0;
+  while (start + static_cast<double>(count) / fps < end) ++count;
+  return count;
+}
+
+// "frames done / total, fps, time left", rewritten in place on a terminal,
+// otherwise a line every few seconds.
+struct Progress {
+  bool terminal = isatty(2) != 0;
+  double begin = platform::monotonicSeconds();
+  double lastShown = 0.0;
+};
+
+void showProgress(Progress& p, const char* verb, long done, long total, bool last) {
+  double now = platform::monotonicSeconds();
+  double interval = p.terminal ? 0.2 : 5.0;
+  if (!last && now - p.lastShown < interval) return;
+  p.lastShown = now;
+  double seconds = now - p.begin;
+  double rate = seconds > 0.0 ? static_cast<double>(done) / seconds : 0.0;
+  double left = rate > 0.0 ? static_cast<double>(total - done) / rate : 0.0;
+  std::fprintf(stderr, "%s%s %ld of %ld frames, %.1f frames per second, %.0f s left%s", p.terminal ? "\r" : "", verb,
+               done, total, rate, left, p.terminal && !last ? "" : "\n");
+  std::fflush(stderr);
+}
+
+// The soundtrack of [start, end) at the music's rate; false when there is no music.
+bool decodeSoundtrack(double start, double end, DecodedSound& sound) {
+  if (!settings.musicEnabled) return false;
+  DataBuffer mp3;
+  readDataFile(musicFileName, mp3);
+  int rate = soundSampleRate(mp3);
+  if (rate <= 0) return false;
+  int64_t first = static_cast<int64_t>(std::llround(start * rate));
+  int64_t last = static_cast<int64_t>(std::llround(end * rate));
+  return decodeSoundRange(mp3, first, last, sound);
+}
+
+struct CaptureOutputs {
+  std::string wavPath;
+  std::string temporaryDir;  // for the soundtrack of a video without DIR
+  VideoPipe video;
+  bool videoStarted = false;
+};
+
+void removeTemporary(CaptureOutputs& out) {
+  if (out.temporaryDir.empty()) return;
+  std::remove(out.wavPath.c_str());
+  rmdir(out.temporaryDir.c_str());
+}
+
+}  // namespace
+
+bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
+  if (!options.captureDir.empty()) {
+    if (!makeDirectories(options.captureDir)) {
+      message = "--capture " + options.captureDir + ": the directory cannot be made (" + std::strerror(errno) + ")";
+      return false;
+    }
+    std::string probe = options.captureDir + "/.quorin-write-test";
+    FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) {
+      message = "--capture " + options.captureDir + ": the directory cannot be written (" + std::strerror(errno) + ")";
+      return false;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+  }
+  if (!options.videoFile.empty() && platform::findProgram("ffmpeg").empty()) {
+    message = "--video needs the ffmpeg program, which is not on PATH (Debian package ffmpeg)";
+    return false;
+  }
+  return true;
+}
+
+int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, int windowHeight,
+                       const Viewport& letterbox) {
+  const bool benchmarking = options.mode == RunMode::bench;
+  const double end = options.to;
+  const long total = frameCount(start, end, options.fps);
+  const int rate = musicSampleRate();
+
+  CaptureOutputs out;
+  std::string error;
+  if (!benchmarking) {
+    DecodedSound sound;
+    if (decodeSoundtrack(start, end, sound)) {
+      if (options.captureDir.empty()) {
+        char pattern[] = "/tmp/quorin-capture-XXXXXX";
+        if (mkdtemp(pattern)) out.temporaryDir = pattern;
+        out.wavPath = out.temporaryDir + "/soundtrack.wav";
+      } else {
+        out.wavPath = options.captureDir + "/soundtrack.wav";
+      }
+      if (!writeWavFile(out.wavPath, sound, error)) {
+        std::fprintf(stderr, "quorin: %s\n", error.c_str());
+        removeTemporary(out);
+        return 1;
+      }
+    }
+    if (!options.videoFile.empty()) {
+      if (!startVideo(out.video, options.videoFile, windowWidth, windowHeight, options.fps, out.wavPath, error)) {
+        std::fprintf(stderr, "quorin: %s\n", error.c_str());
+        removeTemporary(out);
+        return 1;
+      }
+      out.videoStarted = true;
+    }
+    if (!options.captureDir.empty()) startPngWriter();
+  }
+
+  BenchFigures figures;
+  figures.instances.resize(timeline.effects.size());
+  effectTiming.enabled = benchmarking;
+  Progress progress;
+  double readBackSeconds = 0.0;
+  for (long k = 0; k < total; ++k) {
+    double exact = static_cast<double>(start) + static_cast<double>(k) / options.fps;
+    float time = static_cast<float>(exact);
+    float step = k == 0 ? 0.0f : static_cast<float>(1.0 / options.fps);
+    // The spectrum this frame sees is the music at exactly this time.
+    if (rate > 0) setChannelPositionFrames(static_cast<int64_t>(std::llround(exact * rate)));
+
+    double frameBegin = platform::monotonicSeconds();
+    if (benchmarking) glFinish();
+    clearDemoFrame();
+    if (benchmarking) {
+      glFinish();
+      figures.clear.milliseconds.push_back((platform::monotonicSeconds() - frameBegin) * 1000.0);
+      effectTiming.samples.clear();
+    }
+    renderActiveEffects(time, step);
+    double presentBegin = platform::monotonicSeconds();
+    presentFrame(windowWidth, windowHeight, letterbox);
+    if (benchmarking) {
+      glFinish();
+      double now = platform::monotonicSeconds();
+      figures.present.milliseconds.push_back((now - presentBegin) * 1000.0);
+      figures.frame.milliseconds.push_back((now - frameBegin) * 1000.0);
+      for (const EffectTimingSample& s : effectTiming.samples) {
+        figures.instances[s.instance].milliseconds.push_back(s.renderSeconds * 1000.0);
+        figures.instances[s.instance].scriptMilliseconds += s.scriptSeconds * 1000.0;
+      }
+    } else {
+      double readBegin = platform::monotonicSeconds();
+      FramePicture picture;
+      readWindowPixels(windowWidth, windowHeight, picture);
+      readBackSeconds += platform::monotonicSeconds() - readBegin;
+      if (out.videoStarted) sendVideoFrame(out.video, picture);
+      if (!options.captureDir.empty()) queuePngFile(framePath(options.captureDir, k), std::move(picture));
+    }
+    platform::swapBuffers();
+    platform::pumpEvents();
+    showProgress(progress, benchmarking ? "benchmark:" : "capture:", k + 1, total, k + 1 == total);
+    if (out.videoStarted && out.video.failed) break;
+  }
+  effectTiming.enabled = false;
+
+  if (benchmarking) {
+    std::string table = benchTable(figures);
+    std::fputs(table.c_str(), stdout);
+    if (!options.benchCsv.empty()) {
+      FILE* csv = std::fopen(options.benchCsv.c_str(), "wb");
+      std::string text = benchCsv(figures);
+      if (!csv || std::fwrite(text.data(), 1, text.size(), csv) != text.size()) {
+        std::fprintf(stderr, "quorin: --bench-csv %s cannot be written\n", options.benchCsv.c_str());
+        if (csv) std::fclose(csv);
+        return 1;
+      }
+      std::fclose(csv);
+    }
+    return 0;
+  }
+
+  int status = 0;
+  if (!options.captureDir.empty() && !finishPngWriter(error)) {
+    std::fprintf(stderr, "quorin: %s\n", error.c_str());
+    status = 1;
+  }
+  if (out.videoStarted && !finishVideo(out.video, error)) {
+    std::fprintf(stderr, "quorin: %s\n", error.c_str());
+    status = 1;
+  }
+  removeTemporary(out);
+  double seconds = platform::monotonicSeconds() - progress.begin;
+  std::fprintf(stderr, "capture: %ld frames in %.1f s (%.1f frames per second); read-back %.1f s, PNG encoding %.1f s "
+               "on a second thread\n",
+               total, seconds, seconds > 0.0 ? static_cast<double>(total) / seconds : 0.0, readBackSeconds,
+               pngWriterSeconds());
+  return status;
+}

@@ -1,0 +1,22 @@
+// Frame-exact rendering on a fixed-step clock: captures (PNG frames, the
+// soundtrack, a video) and the per-effect benchmark.
+#pragma once
+
+#include <string>
+
+#include "runtime/run_options.h"
+#include "render/viewport.h"
+
+// The frame's fixed start: the power-of-two region cleared to black.
+void clearDemoFrame();
+
+// Before the window opens: the output directory made and checked, ffmpeg
+// found. False with a message (nothing has been rendered).
+bool prepareCaptureOutput(const RunOptions& options, std::string& message);
+
+// Renders frame k at demo time start + k / fps (step 0 first, then 1 / fps)
+// while that time is before options.to; the music channel follows each
+// frame's time exactly. Writes what options ask for, or, benchmarking,
+// prints the per-effect table. The process exit status.
+int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, int windowHeight,
+                       const Viewport& letterbox);

@@ -1,0 +1,33 @@
+// The check's reading of the text files: demo.qrn, the configuration, the
+// timeline and the header of each effect description. What play would do
+// with each line is left to the readers of text_files; these say where an
+// author's line does something else than it seems to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/files/datapack.h"
+#include "runtime/files/problem.h"
+#include "runtime/settings.h"
+#include "runtime/configuration.h"
+#include "runtime/files/text_readers.h"
+
+struct ProductionFiles {
+  std::string configFile;
+  std::string timelineFile;
+  RuntimeSettings settings;
+  std::vector<TimelineSection> sections;
+};
+
+// demo.qrn and the configuration: settings as a play reads them, warnings
+// for words no setting knows and resolutions the engine or the display lacks.
+void checkMainScript(ProductionFiles& production);
+// The sections as a play reads them, with warnings for values that are no
+// numbers, spans that never play and keys found inside longer words.
+void checkTimeline(ProductionFiles& production);
+// Warnings for a description that makes no instance (no header, unknown
+// code) and for text after its last statement. Fills code and the body's
+// offset; false when play would make no instance of it.
+bool checkDescriptionHeader(const TimelineSection& section, const DataBuffer& description, std::string& code,
+                            SourcePlace& codePlace, size_t& bodyOffset);
