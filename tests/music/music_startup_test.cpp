@@ -13,6 +13,7 @@
 #include "runtime/music.h"
 #include "runtime/settings.h"
 #include "tests/music/music_fixtures.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(MusicStartupTest, DeviceOutputCarriesTheMusic) {
   int64_t played = channelPositionFrames();
   releaseMusic();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!audible) GTEST_SKIP() << "SDL has no disk audio driver here";
+  if (!audible) SKIP_OUTSIDE_CI("SDL has no disk audio driver here");
 
   EXPECT_GT(played, frameOfMs(100));
   EXPECT_LT(played, frameOfMs(2000));

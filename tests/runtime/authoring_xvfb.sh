@@ -62,7 +62,7 @@ press Tab
 xdotool keyup Shift_L
 press Return
 for key in h e l l o; do press "$key"; done
-import -window "$window" "$out/overlay.png"
+import -window "$window" "$out/overlay.png" || fail "no screenshot of the window"
 echo "screenshot: $out/overlay.png"
 xdotool key Escape
 waitForExit "$demo"
