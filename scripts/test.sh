@@ -6,10 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+# Runs CTest in a build directory (further options follow); the tests it
+# skipped are collected for the end of the run.
+skipped=""
+runTests() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure -j2 "$@") | tee "$dir/ctest.log"
+  skipped+=$(sed -n "s|^.* - \(.*\) (Skipped)\$|  $dir: \1|p" "$dir/ctest.log")$'\n'
+}
+
 start=$(date +%s)
 echo "== tests"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_TESTS=ON -DQUORIN_BENCHMARKS=ON
-(cd build && ctest --output-on-failure -j2 --timeout 300)
+runTests build --timeout 300
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=ON -DQUORIN_BENCHMARKS=OFF
@@ -17,9 +27,19 @@ bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=ON -
 # process-lifetime allocations without a module to attribute them to.
 export ASAN_OPTIONS="detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-(cd build-asan && ctest --output-on-failure -j2 --timeout 600)
+runTests build-asan --timeout 600
 
 echo "== fuzz targets over their corpora"
 bash scripts/fuzz.sh corpus
 
+# A skipped test passed nothing: it is listed, and in CI (where every tool
+# is installed) it fails the run.
+skipped=$(grep -v '^$' <<< "$skipped" || true)
+if [ -n "$skipped" ]; then
+  echo "== skipped tests:"
+  echo "$skipped"
+  [ "${CI:-}" = true ] && { echo "== a skip is a failure in CI"; exit 1; }
+  echo "== the other tests passed in $(( $(date +%s) - start )) s"
+  exit 0
+fi
 echo "== all tests passed in $(( $(date +%s) - start )) s"

@@ -74,16 +74,6 @@ int windRate(bool slow, bool back, bool forward) {
 
 }  // namespace
 
-void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown) {
-  if (!hasFocus || clock.paused) return;
-  bool slow = keyDown(vk::leftShift);
-  bool back = keyDown(vk::left);
-  bool forward = keyDown(vk::right);
-  if (!back && !forward) return;
-  clock.seekOffset += windRate(slow, back, forward) * clock.frameMs;
-  clock.resyncMusic = true;
-}
-
 namespace {
 
 bool keyWentDown(AuthoringState& state, KeyPoll keyDown, int key) {
@@ -186,8 +176,9 @@ void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const Authoring
   // Steps taken during the pause stay where they took the time.
   if (wasPaused && !clock.paused) foldFrameSteps(clock, state.frameSteps);
   if (state.gliding) foldFrameSteps(clock, state.frameSteps);
-  int32_t offsetBeforeControls = clock.seekOffset;
   if (clock.paused) clock.seekOffset -= clock.frameMs;  // the demo time stands still
+  // A change below 0 s falls back to this: while paused, still standing still.
+  int32_t offsetBeforeControls = clock.seekOffset;
   windOrScrub(state, clock, in);
   // While a comment is typed these keys are its letters and marks.
   bool active = in.hasFocus && !in.editing;

@@ -44,9 +44,6 @@ extern AuthoringState authoring;
 void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
                       const MusicControl& music);
 
-// Frame step 4 when not paused: the arrows wind by a multiple of frameMs.
-void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown);
-
 // --- The authors' frame (steps 3 to 6 of the loop with "rewind 1") --------
 
 struct AuthoringInput {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
 #include "platform/vkeys.h"
 #include "runtime/settings.h"
 #include "runtime/files/text_readers.h"
@@ -133,6 +134,9 @@ void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bo
   if (wentDown(editor.tabHeld, keyDown(vk::tab))) {
     if (keyDown(vk::leftShift)) {
       editor.commentList.push_back({std::string(), demoTime});
+      char said[64];
+      std::snprintf(said, sizeof said, "comment: added at %.3f s\n", static_cast<double>(demoTime));
+      platform::debugOutput(said);
       editor.selected = j;
       ++j;
     } else {

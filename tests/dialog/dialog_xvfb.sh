@@ -65,10 +65,16 @@ click() {
   xdotool click 1
 }
 
-# A hash of a rectangle of the window's current picture.
+# A hash of a rectangle of the window's current picture; fails (printing
+# nothing) when no screenshot could be taken.
 regionHash() { import -window "$1" -crop "$2" +repage "$work/region.png" && convert "$work/region.png" -format '%#' info:; }
 
-regionIs() { [ "$(regionHash "$1" "$2")" $3 "$4" ]; }
+# A failed screenshot is never a match, so a wait on it does not end early.
+regionIs() {
+  local hash
+  hash=$(regionHash "$1" "$2") || return 1
+  [ -n "$hash" ] && [ "$hash" $3 "$4" ]
+}
 # Waits for the region's hash to become (= HASH) or leave (!= HASH) a value.
 waitRegion() { waitPid=$demo waitUntil regionIs "$@"; }
 
@@ -113,7 +119,7 @@ if dialog=$(waitWindow "$dialogName"); then
     [ "$(pixel "$out/dialog.png" $at)" = "$face" ] || fail "not the face colour at $at"
   done
 
-  unchecked=$(regionHash "$dialog" "$checkBox")
+  unchecked=$(regionHash "$dialog" "$checkBox") || fail "no screenshot of the check box"
   click "$dialog" $fullscreenAt
   waitRegion "$dialog" "$checkBox" != "$unchecked" || fail "the first click on Fullscreen did not check it"
   click "$dialog" $fullscreenAt
@@ -136,18 +142,16 @@ echo "== Begin after one click on Fullscreen"
 startRun fullscreen
 if dialog=$(waitWindow "$dialogName"); then
   waitDrawn "$dialog" || fail "the dialog was never drawn"
-  unchecked=$(regionHash "$dialog" "$checkBox")
+  unchecked=$(regionHash "$dialog" "$checkBox") || fail "no screenshot of the check box"
   click "$dialog" $fullscreenAt
   waitRegion "$dialog" "$checkBox" != "$unchecked" || fail "the click on Fullscreen did not check it"
   click "$dialog" $beginAt
   if window=$(waitWindow "$demoName"); then
     # With no window manager to fill the screen, a full-screen window keeps
     # its size; unlike a framed one it does not pin its size in its hints.
-    if command -v xprop > /dev/null; then
-      xprop -id "$window" WM_NORMAL_HINTS > "$work/fullscreen/hints.txt"
-      grep -q "WM_SIZE_HINTS" "$work/fullscreen/hints.txt" && ! grep -q "maximum size" "$work/fullscreen/hints.txt" ||
-        fail "the demo window is framed, not full screen: $(cat "$work/fullscreen/hints.txt")"
-    fi
+    xprop -id "$window" WM_NORMAL_HINTS > "$work/fullscreen/hints.txt"
+    grep -q "WM_SIZE_HINTS" "$work/fullscreen/hints.txt" && ! grep -q "maximum size" "$work/fullscreen/hints.txt" ||
+      fail "the demo window is framed, not full screen: $(cat "$work/fullscreen/hints.txt")"
   else
     fail "no demo window after Begin"
   fi
@@ -168,7 +172,7 @@ if dialog=$(waitWindow "$dialogName"); then
   xdotool key Return
   # Then a click on the check box, which the dialog shows only once it has
   # handled the keys before it: if they had closed it, nothing would change.
-  unchecked=$(regionHash "$dialog" "$checkBox")
+  unchecked=$(regionHash "$dialog" "$checkBox") || fail "no screenshot of the check box"
   click "$dialog" $fullscreenAt
   waitRegion "$dialog" "$checkBox" != "$unchecked" && kill -0 "$demo" 2> /dev/null &&
     windowShown "$dialogName" || fail "Escape or Enter closed the dialog"

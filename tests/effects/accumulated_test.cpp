@@ -630,14 +630,13 @@ const char* const surfaceMaterial =
 
 }  // namespace
 
-// Waits for every class of the factory table; until then it names the codes
-// that still make no instance and skips.
+// Every code of the factory table makes an instance; a missing one is named.
 TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatRendersAFrame) {
   std::string missing;
   for (const char* code : everyCode) {
     if (!createEffect(code)) missing += std::string(" ") + code;
   }
-  if (!missing.empty()) GTEST_SKIP() << "no class yet for:" << missing;
+  ASSERT_TRUE(missing.empty()) << "no class for:" << missing;
 
   writeTextFile("path.crv", "0, 0, -1, 0\n1, 0, -0.5, 0.5\n2, 0, 0, 1\n3, 0, 0.5, 0.5\n4, 0, 1, 0\n");
   writeTextFile("surface.mat", surfaceMaterial);

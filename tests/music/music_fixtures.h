@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "runtime/files/datapack.h"
 #include "tools/music_gen.h"
@@ -23,6 +25,25 @@ inline DataBuffer encodeFixture(const PcmAudio& audio, int kbps) {
 // rates the encoder lets a pure tone lose a few per cent of its level.
 inline DataBuffer toneMp3(double hz, double toneSeconds, double silenceSeconds, double amplitude = 0.5) {
   return encodeFixture(synthesiseTone(hz, amplitude, toneSeconds, silenceSeconds), 320);
+}
+
+// Milliseconds of wall clock since a start.
+using WallClock = std::chrono::steady_clock;
+inline double msSince(WallClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
+}
+
+// Waits until the condition holds, or gives up (false) after a limit generous
+// enough for a busy machine: the tests wait on what they expect to happen
+// rather than sleep for it.
+template <typename Condition>
+bool waitFor(Condition holds, double limitMs = 30000.0) {
+  auto start = WallClock::now();
+  while (!holds()) {
+    if (msSince(start) > limitMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 // The frame of a millisecond, as the sound layer rounds it.

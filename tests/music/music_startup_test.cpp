@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "runtime/music/music.h"
 #include "tests/music/music_fixtures.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,8 +37,7 @@ TEST_F(MusicStartupTest, PlaysTheMusicFile) {
   startMusic();
   ASSERT_TRUE(musicPlaying());
   EXPECT_EQ(fileRequestLog(), std::vector<std::string>{"./duvova/dodazovar.mp3"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_GT(channelPositionFrames(), 0) << "started unpaused";
+  EXPECT_TRUE(waitFor([] { return channelPositionFrames() > 0; })) << "started unpaused";
 
   // A demo time of 60 s sets 60000 ms, past the end of this music.
   syncMusicTo(60.0f);
@@ -48,8 +49,7 @@ TEST_F(MusicStartupTest, PlaysTheMusicFile) {
   syncMusicTo(1.2345f);  // truncated to whole milliseconds
   EXPECT_EQ(channelPositionFrames(), frameOfMs(1234));
   resumeMusic();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_GT(channelPositionFrames(), frameOfMs(1234));
+  EXPECT_TRUE(waitFor([] { return channelPositionFrames() > frameOfMs(1234); })) << "resumed";
 
   releaseMusic();
   EXPECT_FALSE(musicPlaying());
@@ -108,17 +108,25 @@ TEST_F(MusicStartupTest, DeviceOutputCarriesTheMusic) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   writeBytes(musicFileName, toneMp3(1000.0, 2.0, 0.0, 0.5));
+  auto started = WallClock::now();
   startMusic();
   bool audible = soundOutputAudible();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The device has pulled 100 ms of music and written 2048 stereo frames.
+  bool wrote = audible && waitFor([&] {
+    std::error_code missing;
+    std::uintmax_t size = std::filesystem::file_size(raw, missing);
+    return channelPositionFrames() > frameOfMs(100) && !missing && size >= 8u * 2048;
+  });
   pauseMusic();
   int64_t played = channelPositionFrames();
+  double waited = msSince(started);
   releaseMusic();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!audible) GTEST_SKIP() << "SDL has no disk audio driver here";
+  if (!audible) SKIP_OUTSIDE_CI("SDL has no disk audio driver here");
 
-  EXPECT_GT(played, frameOfMs(100));
-  EXPECT_LT(played, frameOfMs(2000));
+  EXPECT_TRUE(wrote) << "the device did not take the music";
+  // The device pulls up to a buffer ahead of the clock, never seconds.
+  EXPECT_LE(played, frameOfMs(static_cast<int64_t>(waited) + 500)) << "ran ahead of the clock";
   std::string bytes = readTextFile(raw);
   ASSERT_GE(bytes.size(), 8u * 2048);
   std::vector<float> samples(bytes.size() / sizeof(float));

@@ -70,13 +70,12 @@ TEST_F(MusicStreamTest, PositionRunsOnTheClockAndHoldsWhilePaused) {
   sleepMs(50);
   EXPECT_EQ(channelPositionFrames(), 0) << "started paused";
 
-  auto started = std::chrono::steady_clock::now();
+  // Playing, the position runs and never ahead of the wall clock.
+  auto started = WallClock::now();
   setChannelPaused(false);
-  sleepMs(200);
+  EXPECT_TRUE(waitFor([] { return positionMs() >= 200.0; })) << "the position does not run";
   double ran = positionMs();
-  double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_GE(ran, 195.0);
-  EXPECT_LE(ran, waited + 5.0);
+  EXPECT_LE(ran, msSince(started) + 5.0);
 
   setChannelPaused(true);
   int64_t held = channelPositionFrames();
@@ -87,13 +86,15 @@ TEST_F(MusicStreamTest, PositionRunsOnTheClockAndHoldsWhilePaused) {
   sleepMs(30);
   EXPECT_EQ(channelPositionFrames(), frameOfMs(1500));
 
+  auto resumed = WallClock::now();
   setChannelPaused(false);
-  sleepMs(100);
-  EXPECT_GE(positionMs(), 1595.0) << "resumed from where it was set";
-  EXPECT_LT(positionMs(), 2500.0);
+  EXPECT_TRUE(waitFor([] { return positionMs() >= 1600.0; })) << "the position does not run on";
+  EXPECT_LE(positionMs(), 1500.0 + msSince(resumed) + 5.0) << "resumed from where it was set";
+  auto set = WallClock::now();
   setChannelPositionMs(250);
-  EXPECT_GE(positionMs(), 250.0);
-  EXPECT_LT(positionMs(), 350.0) << "playing, a new position takes effect at once";
+  double at = positionMs();
+  EXPECT_GE(at, 250.0);
+  EXPECT_LE(at, 250.0 + msSince(set) + 5.0) << "playing, a new position takes effect at once";
 }
 
 // Band k is centred on k * 44100 / 4096 Hz. A Hanning window reads a sine
@@ -133,8 +134,8 @@ TEST_F(MusicStreamTest, SilenceAndThePastEndGiveZeros) {
     EXPECT_LT(*std::max_element(values.begin(), values.end()), 1e-4) << ms;
   }
   setChannelPaused(false);
-  sleepMs(20);
-  EXPECT_GT(channelPositionFrames(), frameOfMs(3600000)) << "past the end the position keeps running";
+  EXPECT_TRUE(waitFor([] { return channelPositionFrames() > frameOfMs(3600000); }))
+      << "past the end the position keeps running";
 }
 
 // Gapless: the stream ends on the last frame that was encoded.

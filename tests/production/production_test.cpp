@@ -140,8 +140,9 @@ TEST_F(Production, PlaysToTheEndWithoutAnErrorMessage) {
   EXPECT_FALSE(fs::exists("frames/" + frameName(296)));
 }
 
+// Read from the benchmark's table, which the sanitized build does not make.
+#ifndef QUORIN_SANITIZED
 TEST_F(Production, RendersEveryEffectCode) {
-  if (!runBenchmark) GTEST_SKIP() << "no benchmark under the sanitizers";
   std::string csv = readTextFile("bench.csv");
   std::set<std::string> rendered;
   for (const char* code : allCodes) {
@@ -152,6 +153,7 @@ TEST_F(Production, RendersEveryEffectCode) {
     EXPECT_TRUE(rendered.count(code)) << code << " never rendered:\n" << csv;
   }
 }
+#endif
 
 // Fade-in and fade-out aside, every frame shows something.
 TEST_F(Production, NoFrameIsBlack) {

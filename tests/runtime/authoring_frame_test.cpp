@@ -1,61 +1,16 @@
-// The authors' frame over a fake clock: jumps, the A-B loop, frame steps,
-// scrubbing while paused, and keys read the way the platform reports them
-// (down now, or pressed since the last poll of that key).
+// The authors' frame: jumps, the A-B loop, frame steps, scrubbing while
+// paused, the state line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/vkeys.h"
-#include "runtime/authoring/authoring.h"
+#include "tests/runtime/authoring_loop.h"
 
 namespace {
 
-struct Keys {
-  std::set<int> down;
-  std::set<int> tapped;  // pressed and released between two polls
-} keys;
-
-bool fakeKey(int v) {
-  bool tapped = keys.tapped.erase(v) > 0;
-  return keys.down.count(v) > 0 || tapped;
-}
-
-bool musicPlaying() { return true; }
-void musicPaused(bool) {}
-
-std::vector<float> sections;
-void collectSections(std::vector<float>& times) { times = sections; }
-
-struct Loop {
-  FrameClock clock;
-  AuthoringState state;
-  uint32_t now = 0;
-  bool editing = false;
-  bool resynced = false;  // the music was set to the time on some frame
-  explicit Loop(float startTime) {
-    keys = Keys{};
-    startClock(clock, startTime, 0);
-    state.homeTime = startTime;
-  }
-  void frame(uint32_t frameMs = 20) {
-    now += frameMs;
-    readClock(clock, now);
-    AuthoringInput in;
-    in.hasFocus = true;
-    in.editing = editing;
-    in.keyDown = fakeKey;
-    in.music = {musicPlaying, musicPaused};
-    in.collectSections = collectSections;
-    runAuthoringFrame(state, clock, in);
-    resynced = resynced || clock.resyncMusic;
-    clock.resyncMusic = false;
-  }
-  void tap(int key, uint32_t frameMs = 20) {
-    keys.tapped.insert(key);
-    frame(frameMs);
-  }
-};
+using namespace authoring_loop;
 
 TEST(AuthoringFrame, JumpsBetweenSectionStartsInOrder) {
   sections = {30.0f, 0.0f, 5.0f, 12.5f, 12.5f, 7.25f /* a comment */};

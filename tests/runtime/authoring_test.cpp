@@ -1,108 +1,111 @@
+// The authors' keys on the frame the program runs: winding and scrubbing,
+// the music resync, glides and the pause.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
 
 #include "platform/vkeys.h"
-#include "runtime/authoring/authoring.h"
+#include "tests/runtime/authoring_loop.h"
 
 namespace {
 
-std::set<int> keysDown;
-bool fakeKey(int v) { return keysDown.count(v) > 0; }
+using namespace authoring_loop;
 
-struct MusicLog {
-  bool playing = true;
-  std::vector<bool> pauseCalls;
-} musicLog;
-bool fakePlaying() { return musicLog.playing; }
-void fakeSetPaused(bool paused) { musicLog.pauseCalls.push_back(paused); }
-const MusicControl fakeMusic = {fakePlaying, fakeSetPaused};
-
-// Drives the clock the way the frame loop does, one frame every frameMs.
-struct Loop {
-  FrameClock clock;
-  AuthoringState state;
-  uint32_t now = 0;
-  explicit Loop(float startTime) {
-    keysDown.clear();
-    musicLog = MusicLog{};
-    startClock(clock, startTime, 0);
-  }
-  void frame(uint32_t frameMs = 5) {
-    now += frameMs;
-    readClock(clock, now);
-    runGlideAndPause(state, clock, true, false, fakeKey, fakeMusic);
-    int32_t before = clock.seekOffset;
-    if (clock.paused) {
-      clock.seekOffset -= clock.frameMs;
-    } else {
-      runWinding(clock, true, fakeKey);
-    }
-    updateDemoTime(clock, before);
-    clock.resyncMusic = false;  // as if the music had been re-positioned
-  }
-};
-
-TEST(Winding, SpeedsPerFrame) {
+// One 5 ms frame with the keys held, playing or paused: the change of the
+// time and whether the music is set to it. The arrows change the time by
+// 40 times the frame (5 with left Shift) on top of the frame's own 5 ms while
+// playing, and by the same alone while paused; a change that would take the
+// time below 0 s is dropped.
+TEST(AuthoringKeys, WindingAndScrubbingPerFrame) {
   struct Case {
+    bool paused;
+    float from;
     std::set<int> keys;
-    float stepPerFrame;
+    float change;
+    bool resync;
   };
   const Case cases[] = {
-      {{vk::right}, 0.205f},
-      {{vk::right, vk::leftShift}, 0.030f},
-      {{vk::left}, -0.195f},
-      {{vk::left, vk::leftShift}, -0.020f},
-      {{vk::left, vk::right}, 0.005f},
-      {{vk::right, vk::rightShift}, 0.205f},  // only the left Shift slows down
+      {false, 100.0f, {}, 0.005f, false},
+      {false, 100.0f, {vk::right}, 0.205f, true},
+      {false, 100.0f, {vk::right, vk::leftShift}, 0.030f, true},
+      {false, 100.0f, {vk::left}, -0.195f, true},
+      {false, 100.0f, {vk::left, vk::leftShift}, -0.020f, true},
+      {false, 100.0f, {vk::left, vk::right}, 0.005f, true},
+      {false, 100.0f, {vk::right, vk::rightShift}, 0.205f, true},  // only the left Shift slows down
+      {false, 0.1f, {vk::left}, 0.005f, true},                      // would be -0.09 s
+      {true, 100.0f, {}, 0.0f, false},
+      {true, 100.0f, {vk::right}, 0.200f, true},
+      {true, 100.0f, {vk::right, vk::leftShift}, 0.025f, true},
+      {true, 100.0f, {vk::left}, -0.200f, true},
+      {true, 100.0f, {vk::left, vk::leftShift}, -0.025f, true},
+      {true, 0.1f, {vk::left}, 0.0f, true},  // would be -0.095 s: the paused time stays
   };
   for (const Case& c : cases) {
-    Loop loop(100.0f);
-    loop.frame();
-    keysDown = c.keys;
+    Loop loop(c.from);
+    loop.frame(5);
+    if (c.paused) loop.tap(vk::space, 0);
+    ASSERT_EQ(loop.clock.paused, c.paused);
+    keys.down = c.keys;
+    float before = loop.clock.demoTime;
+    loop.frame(5);
+    std::string which = std::string(c.paused ? "paused" : "playing") + " from " + std::to_string(c.from) + " with " +
+                        std::to_string(c.keys.size()) + " keys, first " +
+                        std::to_string(c.keys.empty() ? 0 : *c.keys.begin());
+    EXPECT_NEAR(loop.clock.demoTime - before, c.change, 1e-4f) << which;
+    EXPECT_EQ(loop.resync, c.resync) << which;
+    EXPECT_GE(loop.clock.demoTime, 0.0f) << which;
+  }
+}
+
+// The music is set to the time only when the time jumps: not on an ordinary
+// frame, playing or paused, nor on the pause itself (the music pauses too),
+// but on a jump, on resuming and when the A-B loop wraps.
+TEST(AuthoringKeys, MusicResyncOnlyWhenTheTimeJumps) {
+  Loop loop(5.0f);
+  loop.frame();
+  EXPECT_TRUE(loop.resync) << "the first frame";
+  loop.frame();
+  EXPECT_FALSE(loop.resync) << "an ordinary frame";
+  loop.tap(vk::home);
+  EXPECT_TRUE(loop.resync) << "Home";
+  loop.frame();
+  EXPECT_FALSE(loop.resync);
+
+  loop.tap('A');
+  for (int i = 0; i < 10; ++i) loop.frame();
+  loop.tap('B');
+  ASSERT_TRUE(loopActive(loop.state));
+  int wraps = 0;
+  for (int i = 0; i < 40; ++i) {
     float before = loop.clock.demoTime;
     loop.frame();
-    EXPECT_NEAR(loop.clock.demoTime - before, c.stepPerFrame, 1e-4f);
+    bool wrapped = loop.clock.demoTime < before;
+    wraps += wrapped;
+    EXPECT_EQ(loop.resync, wrapped) << "frame " << i << " from " << before << " to " << loop.clock.demoTime;
   }
-}
+  EXPECT_GE(wraps, 2);
+  loop.tap(vk::backspace);
 
-TEST(Winding, SetsTheMusicResync) {
-  Loop loop(10.0f);
-  keysDown = {vk::right};
-  loop.now += 5;
-  readClock(loop.clock, loop.now);
-  loop.clock.resyncMusic = false;
-  runWinding(loop.clock, true, fakeKey);
-  EXPECT_TRUE(loop.clock.resyncMusic);
-  loop.clock.resyncMusic = false;
-  runWinding(loop.clock, false, fakeKey);  // no focus, no winding
-  EXPECT_FALSE(loop.clock.resyncMusic);
-}
-
-TEST(Winding, BackPastZeroStopsAtTheFrameBefore) {
-  Loop loop(0.5f);
-  keysDown = {vk::left};
-  float last = loop.clock.demoTime;
-  for (int i = 0; i < 10; ++i) {
-    loop.frame();
-    EXPECT_GE(loop.clock.demoTime, 0.0f);
-    last = loop.clock.demoTime;
-  }
-  // 0.5 s back at 0.195 s per frame: 0.305, 0.11, then the winding is dropped
-  // and time only moves on by the frame's 5 ms.
-  EXPECT_NEAR(last, 0.11f + 8 * 0.005f, 1e-4f);
-}
-
-TEST(Glide, TowardZeroAtTwoTenthsPerFrame) {
-  Loop loop(1.0f);
-  keysDown = {vk::numpadSubtract};
+  loop.tap(vk::space);
+  EXPECT_TRUE(loop.clock.paused);
+  EXPECT_FALSE(loop.resync) << "the pause";
   loop.frame();
-  keysDown.clear();
+  EXPECT_FALSE(loop.resync) << "a paused frame";
+  loop.tap(vk::space);
+  EXPECT_FALSE(loop.clock.paused);
+  EXPECT_TRUE(loop.resync) << "resuming";
+  EXPECT_EQ(pauseCalls, (std::vector<bool>{true, false}));
+}
+
+TEST(AuthoringKeys, GlideTowardZeroAtTwoTenthsPerFrame) {
+  Loop loop(1.0f);
+  loop.tap(vk::numpadSubtract, 5);
   EXPECT_TRUE(loop.state.gliding);
+  EXPECT_TRUE(loop.resync);
   int frames = 1;
   while (loop.state.gliding && frames < 100) {
-    loop.frame();
+    loop.frame(5);
     ++frames;
   }
   EXPECT_FALSE(loop.state.gliding);
@@ -111,48 +114,41 @@ TEST(Glide, TowardZeroAtTwoTenthsPerFrame) {
   EXPECT_LE(frames, 7);
 }
 
-TEST(Glide, PlusAlsoGoesToZeroWithoutMarks) {
+TEST(AuthoringKeys, PlusAlsoGlidesToZeroWithoutMarks) {
   Loop loop(0.0f);
-  for (int i = 0; i < 200; ++i) loop.frame();  // 1 s
-  keysDown = {vk::numpadAdd};
-  for (int i = 0; i < 20; ++i) loop.frame();
+  for (int i = 0; i < 200; ++i) loop.frame(5);  // 1 s
+  loop.tap(vk::numpadAdd, 5);
+  for (int i = 0; i < 20; ++i) loop.frame(5);
   EXPECT_FALSE(loop.state.gliding);
   EXPECT_LT(loop.clock.demoTime, 0.3f);
 }
 
-TEST(Pause, FreezesTimeAndResumesWithTheMusicInStep) {
+TEST(AuthoringKeys, SpaceHeldPausesOnceAndFreezesTheTime) {
   Loop loop(10.0f);
-  loop.frame();
-  keysDown = {vk::space};
-  loop.frame();
+  loop.frame(5);
+  keys.down = {vk::space};
+  loop.frame(5);
   EXPECT_TRUE(loop.clock.paused);
   float frozen = loop.clock.demoTime;
-  for (int i = 0; i < 50; ++i) loop.frame();  // still held: acts once
+  for (int i = 0; i < 50; ++i) loop.frame(5);  // still held: acts once
   EXPECT_TRUE(loop.clock.paused);
   EXPECT_FLOAT_EQ(loop.clock.demoTime, frozen);
-  keysDown.clear();
-  loop.frame();
-  keysDown = {vk::right};
-  loop.frame();  // no winding while paused
-  EXPECT_FLOAT_EQ(loop.clock.demoTime, frozen);
-
-  keysDown = {vk::space};
-  loop.now += 5;
-  readClock(loop.clock, loop.now);
-  runGlideAndPause(loop.state, loop.clock, true, false, fakeKey, fakeMusic);
+  EXPECT_EQ(loop.clock.demoTimeStep, 0.0f);
+  keys.down.clear();
+  loop.frame(5);
+  loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
-  EXPECT_TRUE(loop.clock.resyncMusic);
-  EXPECT_EQ(musicLog.pauseCalls, (std::vector<bool>{true, false}));
+  EXPECT_NEAR(loop.clock.demoTime, frozen + 0.005f, 1e-4f);
 }
 
-TEST(Pause, NotWhileEditingOrWithoutFocus) {
+TEST(AuthoringKeys, NoPauseWhileEditingOrWithoutFocus) {
   Loop loop(1.0f);
-  keysDown = {vk::space};
-  loop.now += 5;
-  readClock(loop.clock, loop.now);
-  runGlideAndPause(loop.state, loop.clock, true, true, fakeKey, fakeMusic);
+  loop.editing = true;
+  loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
-  runGlideAndPause(loop.state, loop.clock, false, false, fakeKey, fakeMusic);
+  loop.editing = false;
+  loop.hasFocus = false;
+  loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
 }
 

@@ -24,7 +24,7 @@ fail() {
   exit 1
 }
 
-(cd "$work/run" && exec "$quorin") > "$work/run/quorin.log" 2>&1 &
+(cd "$work/run" && QUORIN_DEBUG=1 exec "$quorin") > "$work/run/quorin.log" 2>&1 &
 demo=$!
 waitPid=$demo
 window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
@@ -50,19 +50,21 @@ paused=$(titleTime)
 
 # A key pressed and released between two frames still counts once, so each
 # key is a press and release at once (held longer, a busy machine could make
-# it repeat). Keys are 0.3 s apart so that each falls in a frame of its own;
-# left Shift is held down around Tab so that the frame which sees Tab sees it.
+# it repeat). Keys are 0.3 s apart so that each falls in a frame of its own.
 press() {
   xdotool key "$@"
   sleep 0.3
 }
+# left Shift is held down around Tab until the program says it added the
+# comment, so that the frame which sees Tab sees Shift too.
+logHas() { grep -q -- "$1" "$work/run/quorin.log"; }
 xdotool keydown Shift_L
-sleep 0.3
-press Tab
+xdotool key Tab
+waitUntil logHas "comment: added at $paused s" || { xdotool keyup Shift_L; fail "left Shift + Tab added no comment at $paused s"; }
 xdotool keyup Shift_L
 press Return
 for key in h e l l o; do press "$key"; done
-import -window "$window" "$out/overlay.png"
+import -window "$window" "$out/overlay.png" || fail "no screenshot of the window"
 echo "screenshot: $out/overlay.png"
 xdotool key Escape
 waitForExit "$demo"

@@ -14,6 +14,7 @@
 #include "runtime/music/music.h"
 #include "runtime/run_options.h"
 #include "tests/support/run_process.h"
+#include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ TEST_F(Capture, TheSoundtrackIsTheMusicFromTheStartSampleOn) {
 }
 
 TEST_F(Capture, VideoHasPictureAndSoundOfTheRightLength) {
-  if (platform::findProgram("ffprobe").empty()) GTEST_SKIP() << "no ffprobe";
+  if (platform::findProgram("ffprobe").empty()) SKIP_OUTSIDE_CI("no ffprobe");
   ASSERT_EQ(runQuorin({"--video", "clip.mp4", "--fps", "30", "--to", "2", "--size", "128x72"}).exitStatus, 0)
       << readTextFile("run.log");
   EXPECT_FALSE(fs::exists("frame_000000.png"));

@@ -37,14 +37,11 @@ TEST(Letterbox, ViewportArithmetic) {
   }
 }
 
-// One frame of the loop's clock arithmetic, with a seek-offset change made
-// by the authoring controls in between.
-void frame(FrameClock& clock, uint32_t now, int32_t controlChange = 0, bool paused = false) {
+// One frame of the clock as the program runs it without the authors' keys
+// (those are the authoring tests').
+void frame(FrameClock& clock, uint32_t now) {
   readClock(clock, now);
-  int32_t before = clock.seekOffset;
-  clock.seekOffset += controlChange;
-  if (paused) clock.seekOffset -= clock.frameMs;
-  updateDemoTime(clock, before);
+  updateDemoTime(clock, clock.seekOffset);
 }
 
 TEST(FrameClock, StartTimeAndSteps) {
@@ -59,29 +56,6 @@ TEST(FrameClock, StartTimeAndSteps) {
   frame(clock, 1020);
   EXPECT_EQ(clock.frameMs, 17);
   EXPECT_FLOAT_EQ(clock.demoTime, 12.52f);
-}
-
-TEST(FrameClock, PauseTakesTheFrameTimeOff) {
-  FrameClock clock;
-  startClock(clock, 0.0f, 0);
-  frame(clock, 100);
-  for (uint32_t now = 110; now <= 200; now += 10) frame(clock, now, 0, true);
-  EXPECT_FLOAT_EQ(clock.demoTime, 0.1f);
-  EXPECT_EQ(clock.demoTimeStep, 0.0f);
-  frame(clock, 210);
-  EXPECT_FLOAT_EQ(clock.demoTime, 0.11f);
-}
-
-TEST(FrameClock, NegativeTimeDropsTheChange) {
-  FrameClock clock;
-  startClock(clock, 0.0f, 0);
-  frame(clock, 100);
-  frame(clock, 105, -200);  // would be -0.095 s
-  EXPECT_EQ(clock.seekOffset, 0);
-  EXPECT_FLOAT_EQ(clock.demoTime, 0.105f);
-  frame(clock, 110, -50);
-  EXPECT_EQ(clock.seekOffset, -50);
-  EXPECT_FLOAT_EQ(clock.demoTime, 0.06f);
 }
 
 TEST(FrameClock, PacingSleepsUpToFiveMilliseconds) {

@@ -4,8 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <set>
 
 #include "platform/vkeys.h"
@@ -232,8 +233,12 @@ TEST(CommentsFile, SaveKilledAtAnyMomentLeavesOldOrNew) {
   const std::string firstText = readTextFile("comments.txt");
   ASSERT_TRUE(saveComments("comments.txt", second, 1759));
   const std::string secondText = readTextFile("comments.txt");
-  int sawFirst = 0, sawSecond = 0;
-  for (int attempt = 0; attempt < 60; ++attempt) {
+  // A kill between the opening of the temporary file and the rename leaves
+  // that file behind: those kills landed mid-save.
+  int midSave = 0;
+  const int attempts = 60;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    std::remove("comments.txt.saving");
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -244,9 +249,11 @@ TEST(CommentsFile, SaveKilledAtAnyMomentLeavesOldOrNew) {
     waitpid(pid, nullptr, 0);
     std::string text = readTextFile("comments.txt");
     ASSERT_TRUE(text == firstText || text == secondText) << "attempt " << attempt << ": " << text.size() << " bytes";
-    (text == firstText ? sawFirst : sawSecond)++;
+    midSave += access("comments.txt.saving", F_OK) == 0;
   }
-  EXPECT_GT(sawFirst + sawSecond, 0);
+  std::printf("%d of %d kills landed mid-save\n", midSave, attempts);
+  RecordProperty("killsMidSave", midSave);
+  EXPECT_GT(midSave, 0) << "no kill landed mid-save: the old-or-new rule was never put to the test";
 }
 
 TEST(CommentsFile, SaveAndLoadRoundTrip) {

@@ -80,6 +80,9 @@ class Live : public ::testing::Test {
     readClock(clock, now);
     updateDemoTime(clock, clock.seekOffset);
     reloadIfAsked(authoringSession, authoring, clock, now);
+    // The program then sets the music to the time and lowers the flag.
+    resync = clock.resyncMusic;
+    clock.resyncMusic = false;
     renderActiveEffects(clock.demoTime, clock.demoTimeStep);
     if (trialFailed(authoringSession)) renderActiveEffects(clock.demoTime, clock.demoTimeStep);
   }
@@ -99,16 +102,19 @@ class Live : public ::testing::Test {
   FrameClock clock;
   uint32_t now = 0;
   std::string stderrText;
+  bool resync = false;  // the last frame raised the music resync flag
 };
 
 TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   frame();
+  frame();
   EXPECT_EQ(seen(), 1.0f);
+  EXPECT_FALSE(resync) << "an ordinary frame";
   writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"));
   pressF5();
   EXPECT_EQ(seen(), 2.0f);
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
-  EXPECT_TRUE(clock.resyncMusic);
+  EXPECT_TRUE(resync) << "a reload";
 
   // A syntax error: the old production plays on and the message is shown.
   writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\nseen = tme;\n"));

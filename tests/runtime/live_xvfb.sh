@@ -61,7 +61,7 @@ xdotool key F5
 waitUntil logHas "reload: fx/edited.txt:12:[0-9]*: error: Variable named tme not found." ||
   fail "no problem line for the broken script"
 [ "$(linesOf "reload: done")" = "$done" ] || fail "the broken script was taken"
-import -window "$window" "$out/live.png"
+import -window "$window" "$out/live.png" || fail "no screenshot of the window"
 echo "screenshot: $out/live.png"
 
 xdotool key Escape

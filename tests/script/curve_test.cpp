@@ -145,12 +145,45 @@ TEST(CurveEvaluation, Tangents) {
 TEST(CurveEvaluation, NormalisedOutOfRangeStaysInsideThePoints) {
   Curve open = curveFrom(openFile);
   Curve closed = curveFrom(std::string("1\n") + openFile);
-  for (float h : {-3.0f, -0.5f, 0.0f, 1.0f, 1.5f, 40.0f, NAN, INFINITY, -INFINITY, 1e30f}) {
-    Vector3 p;
-    evaluateNormalised(open, h, p);
-    evaluateNormalised(closed, h, p);
-    positionAt(open, h, p);
-    positionAt(closed, h, p);
+  // What each call gives: a point, or NaN in every coordinate. A NaN or
+  // infinite h takes the first or last segment with a NaN u; positionAt
+  // clamps an open curve to its points 1 and n - 2 whatever the time; a
+  // closed curve whose first key is 0 divides 0 by 0 at t = 0 and at every
+  // multiple of its period (and before 0, where the wrapped time is negative).
+  const Vector3 nan{NAN, NAN, NAN};
+  const struct {
+    float h;
+    Vector3 openH, closedH, openT, closedT;
+  } cases[] = {
+      {-3.0f, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, nan},
+      {-0.5f, {1, 1, 0}, {0.5f, 1.125f, 0}, {1, 1, 0}, nan},
+      {0.0f, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, nan},
+      {1.0f, {3, 2, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}},
+      {1.5f, {2, 3, 0}, {3.8125f, 0.9375f, 0}, {1.5f, 2.125f, 0}, {1.5f, 2.125f, 0}},
+      {40.0f, {2, 3, 0}, {1, 1, 0}, {1, 1, 0}, nan},
+      {NAN, nan, nan, {3, 2, 0}, nan},
+      {INFINITY, nan, nan, {3, 2, 0}, nan},
+      {-INFINITY, nan, nan, {3, 2, 0}, nan},
+      {1e30f, {2, 3, 0}, {1, 1, 0}, {1, 1, 0}, nan},
+  };
+  auto expectGives = [](const Vector3& got, const Vector3& want, const std::string& what) {
+    if (std::isnan(want.x)) {
+      EXPECT_TRUE(std::isnan(got.x) && std::isnan(got.y) && std::isnan(got.z)) << what;
+    } else {
+      expectPoint(got, want.x, want.y, want.z, what.c_str());
+    }
+  };
+  for (const auto& c : cases) {
+    std::string h = " at " + std::to_string(c.h);
+    Vector3 p{7, 7, 7};
+    evaluateNormalised(open, c.h, p);
+    expectGives(p, c.openH, "open, normalised" + h);
+    evaluateNormalised(closed, c.h, p);
+    expectGives(p, c.closedH, "closed, normalised" + h);
+    positionAt(open, c.h, p);
+    expectGives(p, c.openT, "open, position" + h);
+    positionAt(closed, c.h, p);
+    expectGives(p, c.closedT, "closed, position" + h);
   }
   Vector3 end;
   evaluateNormalised(open, 1.0f, end);

@@ -1,11 +1,14 @@
 // A fresh working directory for a test: created on construction, entered,
-// and left (and removed) on destruction.
+// and left (and removed) on destruction. When no folder can be made the test
+// program stops with a message: a test never runs in (or removes) /tmp itself.
 #pragma once
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +17,11 @@ class ScopedTempDir {
   ScopedTempDir() {
     char pattern[] = "/tmp/quorin-test-XXXXXX";
     const char* made = mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
+    if (!made) {
+      std::fprintf(stderr, "FAILED: cannot make a temporary folder %s: %s\n", pattern, std::strerror(errno));
+      std::abort();
+    }
+    path_ = made;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }

@@ -1,8 +1,14 @@
 # Shell helpers for tests that drive the program in a real X window on Xvfb.
 # Source it, then call startXvfb WORKDIR; DISPLAY is exported and the server
-# is stopped when the script exits. Exits 77 (skipped) when a tool is missing.
+# is stopped when the script exits. Exits 77 (skipped) when a tool is missing,
+# except in CI (CI=true), where every tool is installed and a skip would hide
+# exactly the fault the test is there for: there it fails.
 
 skipTest() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: $* (scripts/install-deps.sh installs it; a skip is a failure in CI)"
+    exit 1
+  fi
   echo "SKIP: $* (scripts/install-deps.sh installs it)"
   exit 77
 }
@@ -15,7 +21,7 @@ requireTools() {
 
 startXvfb() {
   local work=$1
-  requireTools Xvfb xdotool import
+  requireTools Xvfb xdotool import convert xprop
   # -noreset: by default the server starts over whenever its last client
   # leaves, as between two runs of the program, and a program connecting just
   # then loses its connection (SIGPIPE) or its windows.
