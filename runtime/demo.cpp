@@ -26,6 +26,7 @@
 #include "runtime/settings.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/text_files.h"
+#include "runtime/version.h"
 #include "runtime/viewport.h"
 
 namespace {
@@ -194,6 +195,10 @@ int runDemo(const std::vector<std::string>& args) {
   }
   if (options.mode == RunMode::help) {
     std::fputs(runOptionsHelp(), stdout);
+    return 0;
+  }
+  if (options.mode == RunMode::version) {
+    std::printf("quorin %s\n", versionText());
     return 0;
   }
   if (options.mode == RunMode::check) return runCheck(options);
