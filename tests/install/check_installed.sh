@@ -67,6 +67,13 @@ grep -qx "Exec=hollow-lattice" "$entry" || fail "$entry does not start hollow-la
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$prefix/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "the icon $icon is not installed"
 
+# The launcher leaves authoring off: a play of the installed production
+# writes neither comments nor a file list into its folder.
+config=$("$prefix/bin/quorin-datapack" extract "$prefix/share/quorin/hollow-lattice/datapack.dat" config.txt)
+for word in "comments 0" "makefilelist 0"; do
+  grep -qx "$word" <<< "$config" || fail "the installed production's config.txt does not say '$word'"
+done
+
 # The capture. The installed files are read-only to the player: root runs it
 # as "nobody"; anyone else owns a temporary prefix and takes its write
 # permission away for the run. The frames go where the player was started.
