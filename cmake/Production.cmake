@@ -12,8 +12,9 @@ add_custom_command(
           quorin datapack make_meshes make_pictures make_glyphs make_music
   COMMENT "Assembling the sample production in ${production_dir}"
   VERBATIM USES_TERMINAL)
-# Part of every full build when the tests are built, since they read it.
-if(QUORIN_TESTS)
+# Part of every full build (it is installed, and the tests read it), except
+# in a fuzz build without tests.
+if(QUORIN_TESTS OR NOT QUORIN_FUZZ)
   add_custom_target(production ALL DEPENDS ${production_dir}/datapack.dat)
 else()
   add_custom_target(production DEPENDS ${production_dir}/datapack.dat)

@@ -28,6 +28,7 @@
 #include "runtime/configuration.h"
 #include "runtime/files/text_readers.h"
 #include "render/viewport.h"
+#include "runtime/version.h"
 
 namespace {
 
@@ -195,6 +196,10 @@ int runDemo(const std::vector<std::string>& args) {
   }
   if (options.mode == RunMode::help) {
     std::fputs(runOptionsHelp(), stdout);
+    return 0;
+  }
+  if (options.mode == RunMode::version) {
+    std::printf("quorin %s\n", versionText());
     return 0;
   }
   if (options.mode == RunMode::check) return runCheck(options);

@@ -52,6 +52,7 @@ const char* runOptionsHelp() {
          "  --json               with --check: the problems as JSON lines\n"
          "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
          "  --help               this list\n"
+         "  --version            the program's version (and the git revision it was built from)\n"
          "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
          "  resolution W H       window size: 1024 768, 800 600, 1280 1024, 640 480, 512 384, 800 450, 1024 576,\n"
          "                       1280 720, 640 360, 1680 1050, 1920 1080, 1440 900, 800 500 or 640 400\n"
@@ -93,6 +94,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
     if (arg == "--help") {
       o.mode = RunMode::help;
+      continue;
+    }
+    if (arg == "--version") {
+      if (o.mode != RunMode::help) o.mode = RunMode::version;
       continue;
     }
     if (arg == "--bench") {
@@ -164,7 +169,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
   }
   o.classicCommandLine = classic;
-  if (o.mode == RunMode::help) return true;
+  if (o.mode == RunMode::help || o.mode == RunMode::version) return true;
   if ((o.json || o.listVariables) && o.mode != RunMode::check) {
     message = "--json and --variables go with --check";
     return false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help, check };
+enum class RunMode { play, capture, bench, help, version, check };
 
 struct RunOptions {
   RunMode mode = RunMode::play;

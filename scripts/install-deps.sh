@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils imagemagick
   ffmpeg
+  help2man desktop-file-utils man-db dpkg-dev
 )
 
 missing=()

@@ -21,6 +21,9 @@ echo "== tests"
 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_TESTS=ON -DQUORIN_BENCHMARKS=ON
 runTests build --timeout 300
 
+echo "== the Debian package: built, listed, installed, played and removed"
+bash tests/install/package_test.sh build . "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
+
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=ON -DQUORIN_BENCHMARKS=OFF
 # Leak reports are off: the GL driver is unloaded at exit, leaving its

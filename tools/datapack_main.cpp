@@ -8,16 +8,20 @@
 
 namespace {
 
-void usage() {
-  std::fputs(
-      "usage:\n"
-      "  datapack build PACK FILE...        pack the named files, names as given\n"
-      "  datapack build PACK --list LIST    pack the files named in LIST (one per line,\n"
-      "                                     as the engine writes datapack.txt)\n"
-      "  datapack list PACK                 print each record's length and name\n"
-      "  datapack extract PACK NAME [OUT]   write the record named NAME to OUT\n"
-      "                                     (default: standard output)\n",
-      stderr);
+// Names the program as it was invoked: "datapack" in the build tree,
+// "quorin-datapack" where it is installed. --help prints this on stdout.
+void usage(const char* invokedAs, std::FILE* out) {
+  const char* slash = std::strrchr(invokedAs, '/');
+  const char* name = slash ? slash + 1 : invokedAs;
+  std::fprintf(out,
+               "usage:\n"
+               "  %1$s build PACK FILE...        pack the named files, names as given\n"
+               "  %1$s build PACK --list LIST    pack the files named in LIST (one per line,\n"
+               "  %2$*3$s as the engine writes datapack.txt)\n"
+               "  %1$s list PACK                 print each record's length and name\n"
+               "  %1$s extract PACK NAME [OUT]   write the record named NAME to OUT\n"
+               "  %2$*3$s (default: standard output)\n",
+               name, "", static_cast<int>(std::strlen(name)) + 26);
 }
 
 bool readFile(const std::string& path, DataBuffer& data) {
@@ -125,8 +129,12 @@ int extract(const std::string& packPath, const std::string& name, const char* ou
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    usage(argv[0], stdout);
+    return 0;
+  }
   if (argc < 3) {
-    usage();
+    usage(argv[0], stderr);
     return 2;
   }
   std::string command = argv[1];
@@ -145,6 +153,6 @@ int main(int argc, char** argv) {
   }
   if (command == "list" && argc == 3) return list(pack);
   if (command == "extract" && (argc == 4 || argc == 5)) return extract(pack, argv[3], argc == 5 ? argv[4] : nullptr);
-  usage();
+  usage(argv[0], stderr);
   return 2;
 }
