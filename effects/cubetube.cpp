@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "effects/framework/reload.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/material_meshes.h"
 #include "effects/shared/script_run.h"
@@ -48,8 +47,9 @@ void placeCubeTubeAttractors(Swarm& swarm, const Mesh& tube) {
   }
 }
 
+void resetCubeTubeShared() { cubeTubeState = CubeTubeState{}; }
+
 void CubeTubeEffect::setup() {
-  resetOnReload([] { cubeTubeState = CubeTubeState{}; });
   buildCubeTube(tubeMesh);
   runEffectScript(*this, 0.0f, 0.0f);
   accumNum = createAccumulationRing(script);

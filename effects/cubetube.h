@@ -19,6 +19,10 @@ class CubeTubeEffect : public Effect {
   int32_t accumNum = 0;
 };
 
+// The spectrum smoothing, its level and the ring position shared by every
+// instance, as at a fresh start.
+void resetCubeTubeShared();
+
 // 96 segments, 97 rings of 16 points; rest x = spow(4 x, 4), so from -16 to
 // 16 with the rings crowded near the middle. Positions keep the unstretched
 // tube until the first deformation.

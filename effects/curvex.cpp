@@ -4,6 +4,7 @@
 
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/script_run.h"
+#include "effects/shared/texture_release.h"
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/gpu.h"
@@ -30,11 +31,10 @@ void CurveLineEffect::render(float, float) {
   applyPlacement(readPlacement(script, "mesh"), PlacementForm::centreAtPosition);
   if (mesh) drawMeshFixedTangent(*mesh);
   glPopMatrix();
-  releasePhongSurface();
+  releaseTextureUnits();
 
   // Through the camera only; line width and blending as earlier effects left them.
-  const Curve* curve = nullptr;
-  getCurve(script, "kurvi", &curve, 0);
+  const Curve* curve = readCurve(script, "kurvi");
   glEnable(GL_LINE_SMOOTH);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glBegin(GL_LINE_STRIP);

@@ -4,6 +4,7 @@
 
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"
@@ -94,9 +95,5 @@ void GlowEffect::render(float, float) {
   glDisable(GL_BLEND);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   drawViewportQuad(QuadTexCoords::upright);
-
-  disableTextureUnit(1);
-  selectTextureUnit(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  unbindPrograms();
+  releaseTextureUnits();
 }

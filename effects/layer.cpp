@@ -4,8 +4,10 @@
 
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
+#include "render/placement.h"
 #include "render/targets.h"
 
 namespace {
@@ -94,10 +96,7 @@ void compositeByProgram(const ProgramPair& pair) {
   setTextureParameters("midTexture", GL_REPEAT, GL_LINEAR);
   bindPrograms(pair);
   drawViewportQuad(QuadTexCoords::flipped);
-  unbindPrograms();
-  disableTextureUnit(1);
-  selectTextureUnit(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  releaseTextureUnits();
 }
 
 void composite(int32_t mode) {
@@ -138,11 +137,9 @@ void LayerEffect::render(float, float) {
     } else {
       resetMatrices();
     }
-    glTranslatef(l.position.x, -l.position.y, l.position.z);
-    glRotatef(l.rotation.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(l.rotation.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(l.rotation.z, 0.0f, 0.0f, 1.0f);
-    glScalef(l.scale.x, l.scale.y, l.scale.z);
+    // No centre: the corners are placed about the origin.
+    const Vector3 position{l.position.x, -l.position.y, l.position.z};
+    applyPlacement({position, Vector3{}, l.rotation, l.scale}, PlacementForm::centreAtPosition);
     drawOffscreen(l);
     resetMatrices();
     composite(l.blendMode);

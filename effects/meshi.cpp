@@ -8,6 +8,7 @@
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/script_run.h"
+#include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/placement.h"
@@ -19,18 +20,9 @@ namespace {
 
 AccumulationRing meshiRing;
 
-// normal = normalise(sum of s (b - a) x (c - a)), s = -1 when inverted, never
-// negated afterwards: recomputeNormals negates the sum, which gives the
-// inverted case.
-void recomputeMeshiNormals(Mesh& mesh, int32_t invert) {
-  if (invert) {
-    recomputeNormals(mesh, 0);
-  } else {
-    recomputeSmoothNormals(mesh);
-  }
-}
-
 }  // namespace
+
+void resetAccumulatedMeshShared() { meshiRing = AccumulationRing{}; }
 
 void AccumulatedMeshEffect::setup() {
   for (Mesh& copy : meshCopies) loadLwoMesh(accumulatedMeshFile, copy);
@@ -74,10 +66,10 @@ void AccumulatedMeshEffect::render(float time, float) {
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     int32_t invert = readInt(script, "meshNormalInv");
-    if (sub.index == 0) recomputeMeshiNormals(working, invert);
+    if (sub.index == 0) recomputeSmoothNormals(working, invert != 0);
     drawMeshFixedTangent(working);
     glPopMatrix();
-    releasePhongSurface();
+    releaseTextureUnits();
   });
   endOffscreenPass();
 

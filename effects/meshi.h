@@ -19,4 +19,7 @@ class AccumulatedMeshEffect : public Effect {
   int32_t accumNum = 0;
 };
 
+// The ring position shared by every instance, as at a fresh start.
+void resetAccumulatedMeshShared();
+
 extern const char* const accumulatedMeshFile;  // "./duvova/meshes/paeae4.lwo"

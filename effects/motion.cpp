@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "effects/framework/reload.h"
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
@@ -124,8 +123,9 @@ void loadMotionMesh(const char* fileName, Mesh& mesh) {
 
 }  // namespace
 
+void resetMotionShared() { motionState = MotionState{}; }
+
 void MotionEffect::setup() {
-  resetOnReload([] { motionState = MotionState{}; });
   loadMotionMesh(motionOpenMeshFile, openMesh);
   loadMotionMesh(motionClosedMeshFile, closedMesh);
   loadMotionMesh(motionOpenMeshFile, workingMesh);

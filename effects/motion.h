@@ -32,3 +32,5 @@ struct MotionState {
   int velocityToggle = 0;
 };
 extern MotionState motionState;
+// As at a fresh start; a reload calls it.
+void resetMotionShared();

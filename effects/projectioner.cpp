@@ -10,6 +10,7 @@
 #include "effects/shared/mesh_draw.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
@@ -79,8 +80,7 @@ void endPass(int pass, int l) {
 void drawSurfaces(const ScriptContext& script, const LatheSurfaces& surfaces, int count, int pass,
                   const SceneLight& light, bool pictureOnly) {
   for (int i = 0; i < count; ++i) {
-    Material* material = nullptr;
-    getMaterial(script, "sorveMaterial", &material, i);
+    Material* material = readMaterial(script, "sorveMaterial", i);
     if (pass == materialPass) {
       bindPrograms(gpu.phongSpecularMap);
       if (material) applyMaterialLight(*material, light.position, light.colour);
@@ -99,7 +99,7 @@ void drawSurfaces(const ScriptContext& script, const LatheSurfaces& surfaces, in
       drawMeshPositions(mesh);
     }
     glPopMatrix();
-    if (pass == materialPass) endLightPasses(0);
+    if (pass == materialPass) releaseTextureUnits(3, 0);
   }
 }
 
@@ -123,10 +123,7 @@ void composite(int numLights, bool pictureOnly) {
     bindTextureOnUnit(0, litName(l), GL_REPEAT, GL_LINEAR);
     bindPrograms(gpu.blendMultiply);
     drawViewportQuad(QuadTexCoords::upright);
-    unbindPrograms();
-    disableTextureUnit(1);
-    selectTextureUnit(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    releaseTextureUnits();
   }
 }
 

@@ -15,26 +15,17 @@ void SorverEffect::render(float, float) {
   readCameraBlock(script);
   int32_t numLights = readInt(script, "numLights");
 
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_COLOR_MATERIAL);
-  glDisable(GL_CULL_FACE);
+  beginMaterialPasses();
   glEnable(GL_DEPTH_TEST);
-  bindPrograms(gpu.phongSpecularMap);
   morphLatheSurfaces(script, surfaces, count);
 
-  for (int l = 0; l < numLights; ++l) {
-    const SceneLight light = readLight(script, l);
-    beginLightPass(l);
-    for (int i = 0; i < count; ++i) {
-      Material* material = nullptr;
-      getMaterial(script, "sorveMaterial", &material, i);
-      if (material) applyMaterialLight(*material, light.position, light.colour);
-      glPushMatrix();
-      placeLatheSurface(script, i);
-      drawMeshTriangles(surfaces.workingMeshes[static_cast<size_t>(i)]);
-      glPopMatrix();
-    }
-  }
-  endLightPasses();
-  drawLightSprites(script, numLights);
+  drawMaterialPasses(
+      script, numLights, count,
+      [&](int i) { return readMaterial(script, "sorveMaterial", i); },
+      [&](int i) {
+        glPushMatrix();
+        placeLatheSurface(script, i);
+        drawMeshTriangles(surfaces.workingMeshes[static_cast<size_t>(i)]);
+        glPopMatrix();
+      });
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "effects/basicmesh.h"
-#include "effects/framework/reload.h"
 #include "effects/shared/script_run.h"
 #include "effects/springy.h"
 #include "render/camera.h"
@@ -110,8 +109,9 @@ Placement springerBackgroundCopy(const Placement& read, int copy, int copies) {
   return p;
 }
 
+void resetSpringerShared() { springerSwim = SwimState{}; }
+
 void SpringerEffect::setup() {
-  resetOnReload([] { springerSwim = SwimState{}; });
   // The mask object is requested (and so logged) twice, then replaced by the tubes.
   for (int i = 0; i < 2; ++i) {
     Mesh discarded;

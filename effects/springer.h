@@ -31,8 +31,10 @@ class SpringerEffect : public Effect {
   Swarm swarm;
 };
 
-// Its own swim state, apart from springy's, never reset.
+// Its own swim state, apart from springy's; a reload starts it afresh
+// (resetSpringerShared).
 extern SwimState springerSwim;
+void resetSpringerShared();
 
 // Edge springs of every triangle edge of the tentacle, at rest length.
 std::vector<EdgeSpring> buildEdgeSprings(const Tentacle& tentacle);

@@ -2,10 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 
-#include "effects/framework/reload.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "script/scalar.h"
@@ -18,8 +16,9 @@ constexpr float vertexDamping = 0.1f;  // force = 5 (driver - body) - 0.1 veloci
 
 }  // namespace
 
+void resetSpringyShared() { springySwim = SwimState{}; }
+
 void SpringyEffect::setup() {
-  resetOnReload([] { springySwim = SwimState{}; });
   buildTentacle(tentacle);
   background = Mesh{};
   buildBoxTube(background, 8, 5.0f, 1.0f, 4, 4, {1.0f, 1.0f, 1.0f});
@@ -62,29 +61,6 @@ Placement springyBackgroundCopy(const Placement& read, int copy, int) {
   addComponents(p.rotation, 0.0f, 3.0f * r2, 60.0f * c + 12.0f * r1 + 45.0f);
   multiplyComponents(p.scale, 15.0f, 0.2f, 1.0f);
   return p;
-}
-
-void placeTentacleAttractors(Swarm& swarm, const Mesh& driver) {
-  size_t count = std::min(static_cast<size_t>(std::max(driver.vertexCount, 0)), driver.vertices.size()) / 20;
-  swarm.attractors.assign(count, SwarmAttractor{});
-  for (size_t k = 0; k < count; ++k) {
-    Vector3 p = driver.vertices[20 * k].position;
-    scale(p, 0.4f);
-    swarm.attractors[k].position = p;
-  }
-}
-
-void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
-                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt) {
-  int32_t backNum = 0;
-  getInt(script, "backNum", &backNum);
-  MaterialMesh meshes[2] = {{&tentacle.body, 1, nullptr}, {&background, backNum, backgroundCopy}};
-  drawMaterialMeshes(script, meshes, 2);
-
-  placeTentacleAttractors(swarm, tentacle.driver);
-  Mesh* particles = findParticleMesh(script);
-  stepSwarm(swarm, particles, swarmConstants, dt, camera.position, camera.direction, true);
-  drawSwarm(script, swarm, particles, swarmConstants, 1.0f);
 }
 
 void SpringyEffect::render(float time, float timeStep) {

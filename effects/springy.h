@@ -19,8 +19,10 @@ class SpringyEffect : public Effect {
   Swarm swarm;
 };
 
-// Swim path, heading and lift shared by every "springy" instance, never reset.
+// Swim path, heading and lift shared by every "springy" instance; a reload
+// starts it afresh (resetSpringyShared).
 extern SwimState springySwim;
+void resetSpringyShared();
 
 // The sub-steps of one frame from local time t; returns how many ran.
 int simulateSpringy(Tentacle& tentacle, SwimState& swim, float t, float dt);
@@ -28,11 +30,3 @@ int simulateSpringy(Tentacle& tentacle, SwimState& swim, float t, float dt);
 // plus up to 12, turned about Y by up to 3, stretched (15, 0.2, 1); draws
 // two random numbers.
 Placement springyBackgroundCopy(const Placement& read, int copy, int copies);
-// What both spring effects draw after their simulation: the tentacle once
-// and "backNum" background copies lit by the lights, the light glows, then
-// the swarm about attractor k = 0.4 x driver vertex 20 k (k below
-// vertexCount / 20) stepped by dt.
-void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
-                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt);
-// The attractors of that swarm.
-void placeTentacleAttractors(Swarm& swarm, const Mesh& driver);

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "effects/framework/effects.h"
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
+#include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
@@ -16,15 +17,24 @@
 #include "script/curve.h"
 #include "script/scalar.h"
 
+std::vector<std::shared_ptr<Mesh>> defaultGlyphs;
+std::vector<std::shared_ptr<Mesh>> alternateGlyphs;
+
 namespace {
 
-constexpr float degreesPerRadian = 57.29578f;
-
-const Curve* readCurve(const ScriptContext& script, const char* name, int index) {
-  const Curve* curve = nullptr;
-  getCurve(script, name, &curve, index);
-  return curve;
+// Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
+void loadGlyphSet(std::vector<std::shared_ptr<Mesh>>& glyphs, const char* prefix) {
+  glyphs.clear();
+  for (int c = 0; c < glyphCount; ++c) glyphs.push_back(std::make_shared<Mesh>());
+  const Vector3 axisU{1.0f, 0.0f, 0.0f}, axisV{0.0f, 1.0f, 0.0f}, offset{0.0f, 0.0f, 0.0f};
+  for (int c = 33; c <= 126; ++c) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%s%03d.lwo", prefix, c);
+    loadLwoMesh(name, *glyphs[static_cast<size_t>(c)], axisU, axisV, offset, 0);
+  }
 }
+
+constexpr float degreesPerRadian = 57.29578f;
 
 TextLayout readLayout(const ScriptContext& script, char* text) {
   TextLayout layout;
@@ -57,17 +67,16 @@ float curveY(const Curve* curve, float h) {
 
 // translate(p) translate(centre) rotate(r) translate(offset) translate(-centre) scale
 void placeGlyph(const LetterPlace& place, const Placement& mesh) {
-  glTranslatef(place.position.x, place.position.y, place.position.z);
-  glTranslatef(mesh.centre.x, mesh.centre.y, mesh.centre.z);
-  glRotatef(place.rotation.x, 1.0f, 0.0f, 0.0f);
-  glRotatef(place.rotation.y, 0.0f, 1.0f, 0.0f);
-  glRotatef(place.rotation.z, 0.0f, 0.0f, 1.0f);
-  glTranslatef(place.offset.x, place.offset.y, place.offset.z);
-  glTranslatef(-mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
-  glScalef(mesh.scale.x, mesh.scale.y, mesh.scale.z);
+  applyPlacement({place.position, mesh.centre, place.rotation, mesh.scale}, PlacementForm::turnAboutCentre,
+                 place.offset);
 }
 
 }  // namespace
+
+void loadTextGlyphs() {
+  loadGlyphSet(alternateGlyphs, "duvova/meshes/123and/font_");
+  loadGlyphSet(defaultGlyphs, "duvova/meshes/font/porscha_");
+}
 
 LetterPlace placeLetter(const TextLayout& layout, int k, const Vector3& meshPos, const Vector3& meshRot) {
   LetterPlace place;
@@ -105,11 +114,8 @@ void TextEffect::render(float, float) {
   glEnable(GL_DEPTH_TEST);
   const TextLayout layout = readLayout(script, text);
   readCameraBlock(script);
-  glDisable(GL_CULL_FACE);
   const int32_t numLights = readInt(script, "numLights");
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_COLOR_MATERIAL);
-  bindPrograms(gpu.phongSpecularMap);
+  beginMaterialPasses();
 
   const int length = static_cast<int>(std::strlen(text));
   const std::vector<std::shared_ptr<Mesh>>& glyphs = readInt(script, "useFont") ? alternateGlyphs : defaultGlyphs;
@@ -128,23 +134,17 @@ void TextEffect::render(float, float) {
   }
 
   const Placement mesh = readPlacement(script, "mesh");
-  Material* material = nullptr;
-  getMaterial(script, "meshMaterial", &material, 0);
+  Material* material = readMaterial(script, "meshMaterial");
 
-  for (int l = 0; l < numLights; ++l) {
-    const SceneLight light = readLight(script, l);
-    beginLightPass(l);
-    for (int k = 0; k < length; ++k) {
-      if (material) applyMaterialLight(*material, light.position, light.colour);
-      const LetterPlace place = placeLetter(layout, k, mesh.position, mesh.rotation);
-      Mesh* glyph = glyphOf(k);
-      if (!place.drawn || !glyph) continue;
-      glPushMatrix();
-      placeGlyph(place, mesh);
-      drawMeshTriangles(*glyph);
-      glPopMatrix();
-    }
-  }
-  endLightPasses();
-  drawLightSprites(script, numLights);
+  drawMaterialPasses(
+      script, numLights, length, [&](int) { return material; },
+      [&](int k) {
+        const LetterPlace place = placeLetter(layout, k, mesh.position, mesh.rotation);
+        Mesh* glyph = glyphOf(k);
+        if (!place.drawn || !glyph) return;
+        glPushMatrix();
+        placeGlyph(place, mesh);
+        drawMeshTriangles(*glyph);
+        glPopMatrix();
+      });
 }

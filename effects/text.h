@@ -3,10 +3,14 @@
 // glow at each light.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "effects/framework/effect.h"
 #include "render/math.h"
 
 struct Curve;
+struct Mesh;
 
 constexpr int maxTextOffsets = 10;
 constexpr int textBufferSize = 4096;  // at most 4,095 characters
@@ -46,6 +50,16 @@ struct LetterPlace {
 //   rotation.z += heading - 180 degrees, rotation.y += climb  (when switched on)
 //   offset += amplitude_j * curve_j(wrap01(frequency_j * u / L + phase_j)).y
 LetterPlace placeLetter(const TextLayout& layout, int k, const Vector3& meshPos, const Vector3& meshRot);
+
+// The glyph meshes, indexed by character code; 33..126 are loaded.
+constexpr int glyphCount = 256;
+extern std::vector<std::shared_ptr<Mesh>> defaultGlyphs;    // "useFont" 0
+extern std::vector<std::shared_ptr<Mesh>> alternateGlyphs;  // "useFont" not 0
+
+// Both glyph sets, the alternate first: prefix + three digits + ".lwo" for
+// codes 33..126 ("duvova/meshes/123and/font_", "duvova/meshes/font/porscha_");
+// every other code keeps an empty mesh. Once, when the production loads.
+void loadTextGlyphs();
 
 class TextEffect : public Effect {
  public:

@@ -2,11 +2,11 @@
 
 #include <GL/gl.h>
 
-#include "effects/framework/reload.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/script_run.h"
 #include "effects/shared/smoothed_spectrum.h"
+#include "effects/shared/texture_release.h"
 #include "effects/shared/tube_deform.h"
 #include "render/camera.h"
 #include "render/gpu.h"
@@ -21,16 +21,6 @@ struct TwistState {
 
 TwistState twistState;
 
-// normal = normalise(sum of adjacent (b - a) x (c - a)), negated in mode 1
-// (recomputeNormals negates the sum).
-void recomputeTubeNormals(Mesh& tube, int32_t mode) {
-  if (mode == 1) {
-    recomputeNormals(tube, 0);
-  } else {
-    recomputeSmoothNormals(tube);
-  }
-}
-
 void readBackColour(const ScriptContext& script, float colour[4]) {
   Vector3 back = readVector3(script, "backColor");
   colour[0] = back.x;
@@ -41,8 +31,9 @@ void readBackColour(const ScriptContext& script, float colour[4]) {
 
 }  // namespace
 
+void resetTwistShared() { twistState = TwistState{}; }
+
 void TwistEffect::setup() {
-  resetOnReload([] { twistState = TwistState{}; });
   buildBoxTube(tubeMesh, 48, 2.0f, 1.0f, 4, 4, {1.0f, 1.0f, 1.0f});
   runEffectScript(*this, 0.0f, 0.0f);
   accumNum = createAccumulationRing(script);
@@ -66,7 +57,7 @@ void TwistEffect::render(float time, float) {
     readFloat(script, "specHigh");
     deformTwistTube(tubeMesh, mode, sub.time, twistState.spectrum);
     readUnusedTwistVariables(script);
-    if (sub.index == 0) recomputeTubeNormals(tubeMesh, mode);
+    if (sub.index == 0) recomputeSmoothNormals(tubeMesh, mode == 1);
 
     resetPhongParameters();
     glDisable(GL_TEXTURE_2D);
@@ -77,7 +68,7 @@ void TwistEffect::render(float time, float) {
     glEnable(GL_TEXTURE_2D);
     drawMeshFixedTangent(tubeMesh);
     glPopMatrix();
-    releasePhongSurface();
+    releaseTextureUnits();
     readBackColour(script, clear);
   });
 

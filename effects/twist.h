@@ -15,3 +15,6 @@ class TwistEffect : public Effect {
   Mesh tubeMesh;
   int32_t accumNum = 0;
 };
+
+// The spectrum smoothing and the ring position shared by every instance, as at a fresh start.
+void resetTwistShared();

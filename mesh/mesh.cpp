@@ -76,4 +76,6 @@ void recomputeNormals(Mesh& mesh, int invertNormals) {
   recomputeSignedNormals(mesh, invertNormals ? -1.0f : 1.0f, -1.0f);
 }
 
-void recomputeSmoothNormals(Mesh& mesh) { recomputeSignedNormals(mesh, 1.0f, 1.0f); }
+void recomputeSmoothNormals(Mesh& mesh, bool negated) {
+  recomputeSignedNormals(mesh, 1.0f, negated ? -1.0f : 1.0f);
+}

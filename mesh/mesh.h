@@ -94,5 +94,6 @@ void buildBoxTube(Mesh& mesh, int32_t segments, float uRepeat, float vRepeat, in
 // Allocates nothing.
 void recomputeNormals(Mesh& mesh, int invertNormals);
 // The same without either negation: faceNormal = normalise((b - a) x (c - a)),
-// normal = normalise(sum of the adjacent faceNormals).
-void recomputeSmoothNormals(Mesh& mesh);
+// normal = normalise(sum of the adjacent faceNormals); negated, that normal is
+// recomputeNormals(mesh, 0)'s (the inside-out shading of the accumulating effects).
+void recomputeSmoothNormals(Mesh& mesh, bool negated = false);

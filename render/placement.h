@@ -27,3 +27,6 @@ enum class PlacementForm {
 
 // Multiplies the current modelview matrix by the placement.
 void applyPlacement(const Placement& placement, PlacementForm form);
+// The same with translate(shift) between the turns and translate(-centre):
+// a move along the object's turned axes.
+void applyPlacement(const Placement& placement, PlacementForm form, const Vector3& shift);

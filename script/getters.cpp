@@ -204,3 +204,15 @@ Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int ind
 Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset) {
   return readVector3At(ctx, name, 0, preset);
 }
+
+const Curve* readCurve(const ScriptContext& ctx, const std::string& name, int index) {
+  const Curve* curve = nullptr;
+  getCurve(ctx, name, &curve, index);
+  return curve;
+}
+
+Material* readMaterial(const ScriptContext& ctx, const std::string& name, int index) {
+  Material* material = nullptr;
+  getMaterial(ctx, name, &material, index);
+  return material;
+}

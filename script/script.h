@@ -220,6 +220,9 @@ float readFloat(const ScriptContext& ctx, const std::string& name, float preset 
 // x, y and z; components the variable lacks keep the preset's.
 Vector3 readVector3(const ScriptContext& ctx, const std::string& name, const Vector3& preset = {});
 Vector3 readVector3At(const ScriptContext& ctx, const std::string& name, int index, const Vector3& preset = {});
+// Element index of a curve or material variable; null when the variable is of another type.
+const Curve* readCurve(const ScriptContext& ctx, const std::string& name, int index = 0);
+Material* readMaterial(const ScriptContext& ctx, const std::string& name, int index = 0);
 
 // --- Resource loaders ------------------------------------------------------------
 // Mesh, material and texture statements load through these; the resource

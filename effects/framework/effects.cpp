@@ -2,8 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
-
 #include "effects/basicmesh.h"
 #include "effects/breaker.h"
 #include "effects/bumpheight.h"
@@ -21,14 +19,11 @@
 #include "effects/springy.h"
 #include "effects/text.h"
 #include "effects/twist.h"
-#include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/files/text_readers.h"
 
 Timeline timeline;
-std::vector<std::shared_ptr<Mesh>> defaultGlyphs;
-std::vector<std::shared_ptr<Mesh>> alternateGlyphs;
 
 namespace {
 
@@ -43,21 +38,22 @@ struct FactoryEntry {
   const char* code;
   EffectFactory create;  // null: the class is not written yet, so no instance
   ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
+  void (*resetShared)() = nullptr;  // the class's program-wide state back to a fresh start's
 };
 
 // Compared exactly, in this order.
 const FactoryEntry factoryTable[] = {
     {"spektrometri", make<SpektrometriEffect>},
-    {"meshi", make<AccumulatedMeshEffect>, ScriptRun::byClass},
-    {"twist", make<TwistEffect>, ScriptRun::byClass},
+    {"meshi", make<AccumulatedMeshEffect>, ScriptRun::byClass, resetAccumulatedMeshShared},
+    {"twist", make<TwistEffect>, ScriptRun::byClass, resetTwistShared},
     {"curvex", make<CurveLineEffect>},
     {"sorver", make<SorverEffect>},
     {"sorverBreak", make<SorverEffect>},
-    {"cubetube", make<CubeTubeEffect>, ScriptRun::byClass},
-    {"motion", make<MotionEffect>, ScriptRun::byClass},
-    {"springy", make<SpringyEffect>},
+    {"cubetube", make<CubeTubeEffect>, ScriptRun::byClass, resetCubeTubeShared},
+    {"motion", make<MotionEffect>, ScriptRun::byClass, resetMotionShared},
+    {"springy", make<SpringyEffect>, ScriptRun::byProtocol, resetSpringyShared},
     {"text", make<TextEffect>},
-    {"springer", make<SpringerEffect>},
+    {"springer", make<SpringerEffect>, ScriptRun::byProtocol, resetSpringerShared},
     {"basicmesh", make<BasicMeshEffect>},
     {"glow", make<GlowEffect>},
     {"layer", make<LayerEffect>},
@@ -66,18 +62,6 @@ const FactoryEntry factoryTable[] = {
     {"breaker", make<BreakerEffect>},
     {"projectioner", make<ProjectionerEffect>},
 };
-
-// Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
-void loadGlyphSet(std::vector<std::shared_ptr<Mesh>>& glyphs, const char* prefix) {
-  glyphs.clear();
-  for (int c = 0; c < glyphCount; ++c) glyphs.push_back(std::make_shared<Mesh>());
-  const Vector3 axisU{1.0f, 0.0f, 0.0f}, axisV{0.0f, 1.0f, 0.0f}, offset{0.0f, 0.0f, 0.0f};
-  for (int c = 33; c <= 126; ++c) {
-    char name[128];
-    std::snprintf(name, sizeof name, "%s%03d.lwo", prefix, c);
-    loadLwoMesh(name, *glyphs[static_cast<size_t>(c)], axisU, axisV, offset, 0);
-  }
-}
 
 // Every input and output name becomes a render target of the target size.
 void makeSectionTargets(const TimelineSection& section) {
@@ -112,6 +96,12 @@ std::vector<std::string> effectCodes() {
   return codes;
 }
 
+void resetSharedEffectState() {
+  for (const FactoryEntry& entry : factoryTable) {
+    if (entry.resetShared) entry.resetShared();
+  }
+}
+
 std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks) {
   DataBuffer description;
   readDataFile(section.name, description);
@@ -141,8 +131,7 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
 
 void loadEffects(const std::string& timelinePath) {
   createOffscreenTargets();
-  loadGlyphSet(alternateGlyphs, "duvova/meshes/123and/font_");
-  loadGlyphSet(defaultGlyphs, "duvova/meshes/font/porscha_");
+  loadTextGlyphs();
   if (timelinePath.empty()) return;
   DataBuffer data;
   readDataFile(timelinePath, data);

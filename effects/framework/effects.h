@@ -9,19 +9,12 @@
 #include "runtime/files/datapack.h"
 #include "runtime/files/text_readers.h"
 
-struct Mesh;
-
 // Every instance, in timeline order. Instances are only appended, while loading.
 struct Timeline {
   std::vector<std::unique_ptr<Effect>> effects;
 };
 
 extern Timeline timeline;
-
-// The text effect's glyph meshes, indexed by character code; 33..126 are loaded.
-constexpr int glyphCount = 256;
-extern std::vector<std::shared_ptr<Mesh>> defaultGlyphs;
-extern std::vector<std::shared_ptr<Mesh>> alternateGlyphs;
 
 // The off-screen framebuffers, the glyph sets, then one instance per timeline
 // section whose description names a known class.
@@ -40,6 +33,10 @@ enum class CodeStatus { built, notBuilt, unknown };
 CodeStatus effectCodeStatus(const std::string& code);
 // The code names of the factory table, in its order.
 std::vector<std::string> effectCodes();
+// Every class's program-wide state (smoothed values, swim paths, ring
+// positions shared by its instances) as at a fresh start: a reload calls it
+// before the new production's set-up runs.
+void resetSharedEffectState();
 
 // One timeline section turned into an instance (null when it makes none):
 // its description read, the class made, the built-ins declared, the body

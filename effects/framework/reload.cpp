@@ -23,7 +23,6 @@ struct ReloadState {
   std::vector<Problem> collected;  // missing files while loading, missing variables on the first frame
   std::string requester;           // whose loading asks for files now
   std::vector<std::string> seen;   // names requested while loading
-  std::vector<void (*)()> resets;
   // The parse check's copy of the process.
   const std::vector<TimelineSection>* sections = nullptr;
   const std::vector<DataBuffer>* descriptions = nullptr;
@@ -182,7 +181,7 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
 
   // Shared state starts from zero under the new production's set-up, as at a
   // fresh start (should the reload fail, the running one's values settle again).
-  for (void (*reset)() : reload.resets) reset();
+  resetSharedEffectState();
   parkTextures();
   createStandardTargets();
   std::vector<std::unique_ptr<Effect>> fresh;
@@ -223,10 +222,4 @@ bool finishReload(std::vector<Problem>& problems) {
   reload.retired.clear();
   deleteParkedTextures();
   return true;
-}
-
-void resetOnReload(void (*reset)()) {
-  if (std::find(reload.resets.begin(), reload.resets.end(), reset) == reload.resets.end()) {
-    reload.resets.push_back(reset);
-  }
 }

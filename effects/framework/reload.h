@@ -32,9 +32,3 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
 // filled) the new one is released and the previous one runs again.
 bool finishReload(std::vector<Problem>& problems);
 
-// An effect class's program-wide state (smoothed values shared by its
-// instances) is set back to zero by reset when a reload builds the new
-// production, before any set-up runs. A class registers from its setup;
-// registering twice counts once.
-void resetOnReload(void (*reset)());
-

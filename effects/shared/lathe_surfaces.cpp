@@ -21,30 +21,24 @@ int intAt(const ScriptContext& script, const char* name, int index) {
   return value;
 }
 
-const Curve* curveAt(const ScriptContext& script, const char* name, int index) {
-  const Curve* curve = nullptr;
-  getCurve(script, name, &curve, index);
-  return curve;
-}
-
 LatheParams readLatheParams(const ScriptContext& script, int i) {
   LatheParams p;
-  p.scaleYCurve = curveAt(script, "sorveScaleYCurve", i);
+  p.scaleYCurve = readCurve(script, "sorveScaleYCurve", i);
   p.scaleYRepeat = floatAt(script, "sorveScaleYRepeat", i);
   p.scaleYOffset = floatAt(script, "sorveScaleYOfs", i);
-  p.rotateCenterCurve = curveAt(script, "sorveRotateCenterCurve", i);
+  p.rotateCenterCurve = readCurve(script, "sorveRotateCenterCurve", i);
   p.rotateCenterRepeat = floatAt(script, "sorveRotateCenterRepeat", i);
   p.rotateCenterOffset = floatAt(script, "sorveRotateCenterOfs", i);
-  p.scaleCenterCurve = curveAt(script, "sorveScaleCenterCurve", i);
+  p.scaleCenterCurve = readCurve(script, "sorveScaleCenterCurve", i);
   p.scaleCenterRepeat = floatAt(script, "sorveScaleCenterRepeat", i);
   p.scaleCenterOffset = floatAt(script, "sorveScaleCenterOfs", i);
-  p.moveCurve = curveAt(script, "sorveMoveCurve", i);
+  p.moveCurve = readCurve(script, "sorveMoveCurve", i);
   p.move = intAt(script, "sorveMove", i);
   // Required by the script's contract, unused by the surface.
   for (const char* name : {"sorveMoveRepeat", "sorveMoveStart", "sorveMoveEnd"}) floatAt(script, name, i);
-  curveAt(script, "sorveMoveRotCurve", i);
+  readCurve(script, "sorveMoveRotCurve", i);
   for (const char* name : {"sorveMoveRotRepeat", "sorveMoveRotOfs"}) floatAt(script, name, i);
-  p.outCurve = curveAt(script, "sorveOutCurve", i);
+  p.outCurve = readCurve(script, "sorveOutCurve", i);
   p.divisions = intAt(script, "sorveDivs", i);
   p.revolutions = intAt(script, "sorveRevols", i);
   p.axis = intAt(script, "sorveAxis", i);
@@ -62,8 +56,8 @@ void setupLatheSurfaces(Effect& effect, LatheSurfaces& surfaces) {
   // One surface at a time, so a count beyond the arrays stops at the first
   // missing element with the getter's message instead of allocating first.
   for (int i = 0; i < count; ++i) {
-    const Curve* profile = curveAt(script, "sorveCurve", i);
-    const Curve* targetProfile = curveAt(script, "sorveCurve2", i);
+    const Curve* profile = readCurve(script, "sorveCurve", i);
+    const Curve* targetProfile = readCurve(script, "sorveCurve2", i);
     const LatheParams params = readLatheParams(script, i);
     surfaces.sourceMeshes.emplace_back();
     surfaces.targetMeshes.emplace_back();

@@ -23,11 +23,11 @@ void beginLightPass(int light) {
   }
 }
 
-void endLightPasses(int lowestUnit) {
-  for (int unit = 3; unit >= lowestUnit && unit >= 0; --unit) disableTextureUnit(unit);
-  selectTextureUnit(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  unbindPrograms();
+void beginMaterialPasses() {
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_CULL_FACE);
+  bindPrograms(gpu.phongSpecularMap);
 }
 
 void drawLightSprites(const ScriptContext& script, int numLights) {

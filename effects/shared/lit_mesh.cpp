@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "effects/shared/program_env.h"
+#include "effects/shared/texture_release.h"
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/gpu.h"
@@ -55,13 +56,6 @@ void drawMeshFixedTangent(const Mesh& mesh) {
   glEnd();
 }
 
-void releasePhongSurface() {
-  disableTextureUnit(1);
-  selectTextureUnit(0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  unbindPrograms();
-}
-
 void clearToBackColor(const ScriptContext& script) {
   Vector3 back = readVector3(script, "backColor");
   glClearColor(back.x, back.y, back.z, 0.0f);
@@ -73,5 +67,5 @@ void drawLitMesh(const ScriptContext& script, const Mesh& mesh) {
   glPushMatrix();
   drawMeshFixedTangent(mesh);
   glPopMatrix();
-  releasePhongSurface();
+  releaseTextureUnits();
 }

@@ -6,7 +6,7 @@
 //   PhongSurface s = readPhongSurface(script);
 //   bindPhongSurface(s);
 //   glPushMatrix(); drawMeshFixedTangent(mesh); glPopMatrix();
-//   releasePhongSurface();
+//   releaseTextureUnits();             // texture_release.h
 // (drawLitMesh is those four in that order.)
 #pragma once
 
@@ -45,12 +45,9 @@ void bindPhongSurface(const PhongSurface& surface);
 // v), the normal and the position.
 void drawMeshFixedTangent(const Mesh& mesh);
 
-// Unit 1 texturing off, unit 0 active with texture 0 bound, programs unbound.
-void releasePhongSurface();
-
 // The lit scene of "basicmesh" (and of "motion" after its velocity passes):
 // the frame cleared to "backColor" with alpha 0 (colour and depth), then
 // readPhongSurface, bindPhongSurface, the mesh drawn with the modelview
-// pushed and popped, releasePhongSurface.
+// pushed and popped, releaseTextureUnits.
 void clearToBackColor(const ScriptContext& script);
 void drawLitMesh(const ScriptContext& script, const Mesh& mesh);

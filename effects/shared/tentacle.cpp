@@ -1,6 +1,10 @@
 #include "effects/shared/tentacle.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "render/camera.h"
+#include "script/script.h"
 
 namespace {
 
@@ -77,4 +81,27 @@ void integrateVertexSprings(Tentacle& tentacle) {
     }
     p = {p.x + step.x, p.y + step.y, p.z + step.z};
   }
+}
+
+void placeTentacleAttractors(Swarm& swarm, const Mesh& driver) {
+  size_t count = std::min(static_cast<size_t>(std::max(driver.vertexCount, 0)), driver.vertices.size()) / 20;
+  swarm.attractors.assign(count, SwarmAttractor{});
+  for (size_t k = 0; k < count; ++k) {
+    Vector3 p = driver.vertices[20 * k].position;
+    scale(p, 0.4f);
+    swarm.attractors[k].position = p;
+  }
+}
+
+void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
+                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt) {
+  int32_t backNum = 0;
+  getInt(script, "backNum", &backNum);
+  MaterialMesh meshes[2] = {{&tentacle.body, 1, nullptr}, {&background, backNum, backgroundCopy}};
+  drawMaterialMeshes(script, meshes, 2);
+
+  placeTentacleAttractors(swarm, tentacle.driver);
+  Mesh* particles = findParticleMesh(script);
+  stepSwarm(swarm, particles, swarmConstants, dt, camera.position, camera.direction, true);
+  drawSwarm(script, swarm, particles, swarmConstants, 1.0f);
 }

@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include "effects/shared/material_meshes.h"
+#include "effects/shared/swarm.h"
 #include "mesh/mesh.h"
+
+struct ScriptContext;
 
 struct Tentacle {
   Mesh driver;  // never drawn; posed every sub-step from its basePosition
@@ -15,7 +19,8 @@ struct Tentacle {
   std::vector<float> stepScale;    // 0.01 / (|driver basePosition|^2 + 0.2)
 };
 
-// The swim state a spring effect keeps program-wide (one per class, never reset).
+// The swim state a spring effect keeps program-wide (one per class, set back
+// to a fresh start's on reload).
 struct SwimState {
   Vector3 previous;    // swim position of the previous sub-step
   float heading = 0.0f;
@@ -78,3 +83,12 @@ void taperTube(Mesh& mesh, Taper&& taper) {
     v.basePosition = v.position;
   }
 }
+
+// What both spring effects draw after their simulation: the tentacle once
+// and "backNum" background copies lit by the lights, the light glows, then
+// the swarm about attractor k = 0.4 x driver vertex 20 k (k below
+// vertexCount / 20) stepped by dt.
+void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& background,
+                       CopyPlacement backgroundCopy, Swarm& swarm, const SwarmConstants& swarmConstants, float dt);
+// The attractors of that swarm.
+void placeTentacleAttractors(Swarm& swarm, const Mesh& driver);

@@ -6,6 +6,7 @@
 
 #include "effects/basicmesh.h"
 #include "effects/framework/effects.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/platform.h"
 #include "render/camera.h"

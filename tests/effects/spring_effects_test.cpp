@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "effects/breaker.h"
+#include "effects/framework/effects.h"
+#include "effects/motion.h"
 #include "effects/springer.h"
 #include "effects/springy.h"
 #include "script/scalar.h"
@@ -154,6 +156,17 @@ TEST(SpringEffects, BreakerCrossIsLargestWhereItsLinesMeet) {
     EXPECT_NEAR(a.position.x, c.position.x, 1e-4f) << c.k;
     EXPECT_NEAR(a.position.y, c.position.y, 1e-4f) << c.k;
   }
+}
+
+// A reload starts the program-wide state of every class afresh, through the factory table.
+TEST(SpringEffects, SharedStateStartsAfreshWhenTheFactoryTableResetsIt) {
+  springySwim.heading = 1.0f;
+  springerSwim.lift = 2.0f;
+  motionState.velocityToggle = 1;
+  resetSharedEffectState();
+  EXPECT_EQ(springySwim.heading, 0.0f);
+  EXPECT_EQ(springerSwim.lift, 0.0f);
+  EXPECT_EQ(motionState.velocityToggle, 0);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST_F(Getters, AnotherTypeLeavesTheOutputAlone) {
   EXPECT_EQ(text, "kept");
   const Curve* curve = nullptr;
   EXPECT_FALSE(getCurve(ctx, "label", &curve, 0));
+  EXPECT_EQ(readCurve(ctx, "label"), nullptr);
+  EXPECT_EQ(readMaterial(ctx, "label"), nullptr);
   Mesh* mesh = nullptr;
   EXPECT_FALSE(getMesh(ctx, "path", &mesh, 0));
 }
@@ -156,6 +158,7 @@ TEST_F(Getters, CurvesFromTheScript) {
   ASSERT_NE(curve, nullptr);
   EXPECT_EQ(curve->closed, 1);
   EXPECT_EQ(curve->points[0].z, 3.0f);
+  EXPECT_EQ(readCurve(ctx, "c"), curve);
 }
 
 }  // namespace
