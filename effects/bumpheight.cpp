@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include "effects/shared/picture_pass.h"
-#include "effects/shared/program_env.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/targets.h"

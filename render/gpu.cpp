@@ -12,6 +12,7 @@
 #include "runtime/files/fatal.h"
 
 GpuState gpu;
+GpuEntryPoints gpuEntryPoints;
 
 namespace {
 
@@ -62,7 +63,7 @@ bool hasExtension(const char* extensions, const char* name) {
   return false;
 }
 
-std::string loadEntryPoints(GpuState& state, const char* extensions, ProcLookup lookup) {
+std::string loadEntryPoints(GpuEntryPoints& state, const char* extensions, ProcLookup lookup) {
   for (const char* extension : requiredExtensions) {
     if (!hasExtension(extensions, extension)) return std::string("OpenGL extension ") + extension;
   }
@@ -92,7 +93,7 @@ std::string loadEntryPoints(GpuState& state, const char* extensions, ProcLookup 
 
 void initGpu() {
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  std::string missing = loadEntryPoints(gpu, extensions, platform::glProcAddress);
+  std::string missing = loadEntryPoints(gpuEntryPoints, extensions, platform::glProcAddress);
   if (!missing.empty()) {
     // Every effect draws with these; going on would only crash later.
     fatalError("ERROR", "The graphics driver does not offer the " + missing + ", which this program needs. Quit.",
@@ -103,11 +104,12 @@ void initGpu() {
 
 void compileProgram(const char* name, GLenum target, const char* text, GLuint* programId) {
   platform::debugOutput(std::string("START compiling ") + name + "\n");
-  gpu.glGenProgramsARB(1, programId);
+  gpuEntryPoints.glGenProgramsARB(1, programId);
   reportStep(text, ", pos %d");
-  gpu.glBindProgramARB(target, *programId);
+  gpuEntryPoints.glBindProgramARB(target, *programId);
   reportStep(text, ", pos %d");
-  gpu.glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)), text);
+  gpuEntryPoints.glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(std::strlen(text)),
+                                    text);
   StepReport load = reportStep(text, ", pos %d: ");
   platform::debugOutput(std::string("END compiling ") + name + "\n");
 
@@ -126,14 +128,34 @@ void compileProgram(const char* name, GLenum target, const char* text, GLuint* p
 void bindPrograms(GLuint vertexProgram, GLuint fragmentProgram) {
   glEnable(GL_VERTEX_PROGRAM_ARB);
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
-  gpu.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
-  gpu.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
+  gpuEntryPoints.glBindProgramARB(GL_VERTEX_PROGRAM_ARB, vertexProgram);
+  gpuEntryPoints.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, fragmentProgram);
 }
 
 void unbindPrograms() {
   glDisable(GL_VERTEX_PROGRAM_ARB);
   glDisable(GL_FRAGMENT_PROGRAM_ARB);
 }
+
+void setVertexParameter(int index, const float value[4]) {
+  gpuEntryPoints.glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index), value);
+}
+
+void setVertexParameter(int index, float x, float y, float z, float w) {
+  const float value[4] = {x, y, z, w};
+  setVertexParameter(index, value);
+}
+
+void setFragmentParameter(int index, const float value[4]) {
+  gpuEntryPoints.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(index), value);
+}
+
+void setFragmentParameter(int index, float x, float y, float z, float w) {
+  const float value[4] = {x, y, z, w};
+  setFragmentParameter(index, value);
+}
+
+void selectTextureUnit(int unit) { gpuEntryPoints.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit)); }
 
 void resetPhongParameters() {
   const float specular[4] = {1.5f, 1.4f, 1.1f, 1.0f};

@@ -1,9 +1,10 @@
-// The extension entry points and the fixed set of GPU programs: eleven pairs
-// of one ARB vertex program and one ARB fragment program.
+// The fixed set of GPU programs (eleven pairs of one ARB vertex program and
+// one ARB fragment program), their parameters and the texture units: what
+// effects use of the GPU. The extension entry points behind them stay inside
+// render/ (render/gpu_internal.h).
 #pragma once
 
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 // One vertex program and the fragment program it is always used with.
 struct ProgramPair {
@@ -12,23 +13,6 @@ struct ProgramPair {
 };
 
 struct GpuState {
-  // ARB_vertex_program / ARB_fragment_program
-  PFNGLGENPROGRAMSARBPROC glGenProgramsARB = nullptr;
-  PFNGLBINDPROGRAMARBPROC glBindProgramARB = nullptr;
-  PFNGLPROGRAMSTRINGARBPROC glProgramStringARB = nullptr;
-  PFNGLPROGRAMENVPARAMETER4FVARBPROC glProgramEnvParameter4fvARB = nullptr;
-  // ARB_multitexture
-  PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
-  // EXT_framebuffer_object
-  PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
-  PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
-  PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
-  PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
-  PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
-  PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
-  PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
-  PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
-
   // The pairs, in compile order.
   ProgramPair phong;             // lit, bump- and parallax-mapped surface with a colour map
   ProgramPair phongSpecularMap;  // material lighting: colour, bump, specular and environment maps
@@ -55,13 +39,18 @@ extern GpuState gpu;
 // naming it.
 void initGpu();
 
-// Compiles one program into a new program name, which stays bound to target.
-// The steps go to the debug output; a failed compile is also told on stderr.
-void compileProgram(const char* name, GLenum target, const char* text, GLuint* programId);
-
 void bindPrograms(GLuint vertexProgram, GLuint fragmentProgram);
 inline void bindPrograms(const ProgramPair& pair) { bindPrograms(pair.vertex, pair.fragment); }
 void unbindPrograms();
+
+// Program environment parameter index of the vertex or fragment program target.
+void setVertexParameter(int index, float x, float y, float z, float w);
+void setVertexParameter(int index, const float value[4]);
+void setFragmentParameter(int index, float x, float y, float z, float w);
+void setFragmentParameter(int index, const float value[4]);
+
+// Makes texture unit 0, 1, 2 ... the active one.
+void selectTextureUnit(int unit);
 
 // Specular (1.5, 1.4, 1.1, 1), shading (4, 0.995, kept, kept),
 // surface (2, 0.15, 0.01, 0).

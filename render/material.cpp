@@ -13,18 +13,13 @@ void loadPictureAtFullSaturation(int normalMap, const std::string& name, const s
 }
 
 void bindUnit(int unit, const std::string& name, GLint wrap) {
-  gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
+  selectTextureUnit(unit);
   setTextureParameters(name, wrap, GL_LINEAR);
   glEnable(GL_TEXTURE_2D);
 }
 
-void setFragment(GLuint index, float x, float y, float z, float w) {
-  const float v[4] = {x, y, z, w};
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, index, v);
-}
-
-void setFragmentColour(GLuint index, const float colour[3], const Vector3& light) {
-  setFragment(index, colour[0] * light.x, colour[1] * light.y, colour[2] * light.z, 1.0f);
+void setFragmentColour(int index, const float colour[3], const Vector3& light) {
+  setFragmentParameter(index, colour[0] * light.x, colour[1] * light.y, colour[2] * light.z, 1.0f);
 }
 
 }  // namespace
@@ -40,17 +35,17 @@ void bindMaterial(const Material& m, const Vector3& lightColor, const Vector4& l
   bindUnit(0, m.textureBump, m.textureBumpRepeatMode);
 
   const float light[4] = {lightPositionEye.x, lightPositionEye.y, lightPositionEye.z, lightPositionEye.w};
-  gpu.glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 0, light);
+  setVertexParameter(0, light);
   setFragmentColour(0, m.diffuse, lightColor);
   setFragmentColour(1, m.specular, lightColor);
-  setFragment(2, m.specularPow, 1.0f, m.specularAdd, m.texAdd);
-  setFragment(3, m.bump, m.texMul, m.parallaxDepth, m.parallaxBias);
-  setFragment(4, m.envAmount, m.envTexAmount, m.envPosMul[0], m.envPosMul[1]);
+  setFragmentParameter(2, m.specularPow, 1.0f, m.specularAdd, m.texAdd);
+  setFragmentParameter(3, m.bump, m.texMul, m.parallaxDepth, m.parallaxBias);
+  setFragmentParameter(4, m.envAmount, m.envTexAmount, m.envPosMul[0], m.envPosMul[1]);
   setFragmentColour(5, m.ambient, lightColor);
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 6, m.texScaleOffset);
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 7, m.texBumpScaleOffset);
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 8, m.texSpecularScaleOffset);
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, 9, m.texEnvScaleOffset);
+  setFragmentParameter(6, m.texScaleOffset);
+  setFragmentParameter(7, m.texBumpScaleOffset);
+  setFragmentParameter(8, m.texSpecularScaleOffset);
+  setFragmentParameter(9, m.texEnvScaleOffset);
 }
 
 void applyMaterialLight(const Material& material, const Vector3& lightPosition, const Vector3& lightColor) {

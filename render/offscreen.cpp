@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "render/gpu.h"
+#include "render/gpu_internal.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
 #include "runtime/files/fatal.h"
@@ -13,14 +13,14 @@ RenderFrame frame;
 void createOffscreenTarget(RenderTarget& target, GLint colourFormat, const char* targetName) {
   target.width = frame.targetWidth;
   target.height = frame.targetHeight;
-  gpu.glGenFramebuffersEXT(1, &target.framebuffer);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+  gpuEntryPoints.glGenFramebuffersEXT(1, &target.framebuffer);
+  bindRenderTarget(target);
 
-  gpu.glGenRenderbuffersEXT(1, &target.depthBuffer);
-  gpu.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target.depthBuffer);
-  gpu.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, target.width, target.height);
-  gpu.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                   target.depthBuffer);
+  gpuEntryPoints.glGenRenderbuffersEXT(1, &target.depthBuffer);
+  gpuEntryPoints.glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, target.depthBuffer);
+  gpuEntryPoints.glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT, target.width, target.height);
+  gpuEntryPoints.glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                              target.depthBuffer);
 
   glGenTextures(1, &target.colourTexture);
   glBindTexture(GL_TEXTURE_2D, target.colourTexture);
@@ -28,10 +28,11 @@ void createOffscreenTarget(RenderTarget& target, GLint colourFormat, const char*
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, colourFormat, target.width, target.height, 0, GL_RGBA, GL_FLOAT, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
-  gpu.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target.colourTexture, 0);
+  gpuEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                           target.colourTexture, 0);
 
-  checkFramebufferStatus(gpu.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), targetName);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  checkFramebufferStatus(gpuEntryPoints.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), targetName);
+  unbindRenderTarget();
 }
 
 }  // namespace
@@ -56,6 +57,12 @@ void checkFramebufferStatus(GLenum status, const char* targetName) {
                  targetName, static_cast<unsigned>(status));
   }
 }
+
+void bindRenderTarget(const RenderTarget& target) {
+  gpuEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+}
+
+void unbindRenderTarget() { gpuEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
 void createOffscreenTargets() {
   createOffscreenTarget(frame.hdrTarget, GL_RGBA16F_ARB, "hdrTarget");

@@ -81,7 +81,7 @@ void bindShadowMap(int index, int lastUnit) {
   const GLenum coordinates[4] = {GL_Q, GL_R, GL_T, GL_S};
   const GLenum generation[4] = {GL_TEXTURE_GEN_Q, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_S};
   for (int unit = lastUnit; unit >= 0; --unit) {
-    gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
+    selectTextureUnit(unit);
     for (int i = 0; i < 4; ++i) {
       Vector4 row = matrixRow(texture, 3 - i);
       const float plane[4] = {row.x, row.y, row.z, row.w};
@@ -99,7 +99,7 @@ void bindShadowMap(int index, int lastUnit) {
 
 void releaseShadowMaps() {
   for (int unit = shadows.shadowUnitCount; unit >= 0; --unit) {
-    gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
+    selectTextureUnit(unit);
     glDisable(GL_TEXTURE_GEN_Q);
     glDisable(GL_TEXTURE_GEN_R);
     glDisable(GL_TEXTURE_GEN_T);

@@ -74,6 +74,12 @@ void createStandardTargets();
 // hdrTarget, then ldrTarget. A framebuffer the driver refuses ends the run.
 void createOffscreenTargets();
 
+// Binds target's framebuffer; drawing and reading go to it. The viewport is
+// left as it was.
+void bindRenderTarget(const RenderTarget& target);
+// Binds the window's framebuffer (0) again.
+void unbindRenderTarget();
+
 // Deletes every registry texture and empties the registry.
 void deleteAllTextures();
 

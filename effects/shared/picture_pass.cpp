@@ -1,6 +1,5 @@
 #include "effects/shared/picture_pass.h"
 
-#include "render/gpu.h"
 #include "render/targets.h"
 
 void drawViewportQuad(QuadTexCoords texCoords) {
@@ -17,14 +16,14 @@ void drawViewportQuad(QuadTexCoords texCoords) {
 }
 
 void beginOffscreenPass(const RenderTarget& target) {
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+  bindRenderTarget(target);
   glPushAttrib(GL_VIEWPORT_BIT);
   glViewport(0, 0, target.width, target.height);
 }
 
 void endOffscreenPass() {
   glPopAttrib();
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  unbindRenderTarget();
 }
 
 bool isFramePicture(const std::string& name) { return name.empty() || name == "screen"; }

@@ -201,16 +201,10 @@ TEST_F(PictureEffects, BumpHeightTurnsLuminanceIntoSlopesAndHeight) {
 TEST_F(PictureEffects, BumpHeightAlphaIsZero) {
   makeGreyPicture("greyToo", [](int, int) { return 128; });
   Effect& bump = loadOne(bumpScript("greyToo"));
-  GLuint framebuffer = 0, texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, renderFrame().targetWidth, renderFrame().targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gpu.glGenFramebuffersEXT(1, &framebuffer);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-  gpu.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  bindRenderTarget(renderFrame().ldrTarget);  // 8-bit RGBA, target size
   renderEffectFrame(bump, 1.0f, 0.01f);
   Rgba out = framePixel(10, 10);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  unbindRenderTarget();
   EXPECT_TRUE(rgbNear(out, channel(128), channel(128), channel(128), 1.0f));
   EXPECT_EQ(out[3], 0);
 }

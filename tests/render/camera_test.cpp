@@ -286,7 +286,7 @@ TEST_F(CameraTest, AShadowPassShadowsWhatLiesBehindTheCasters) {
   // The lighting pass, seen from the light; the map's comparison gives 1 where lit.
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   loadLightView();
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  selectTextureUnit(0);
   bindShadowMap(0, 0);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

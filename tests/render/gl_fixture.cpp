@@ -1,12 +1,11 @@
 #include "tests/render/gl_fixture.h"
 
-#include <GL/glext.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/platform.h"
 #include "render/gpu.h"
+#include "render/gpu_internal.h"
 #include "render/targets.h"
 #include "runtime/settings.h"
 
@@ -48,9 +47,10 @@ Canvas makeCanvas(int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  gpu.glGenFramebuffersEXT(1, &canvas.framebuffer);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, canvas.framebuffer);
-  gpu.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, canvas.texture, 0);
+  gpuEntryPoints.glGenFramebuffersEXT(1, &canvas.framebuffer);
+  gpuEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, canvas.framebuffer);
+  gpuEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                           canvas.texture, 0);
   bindCanvas(canvas);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -58,11 +58,11 @@ Canvas makeCanvas(int width, int height) {
 }
 
 void bindCanvas(const Canvas& canvas) {
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, canvas.framebuffer);
+  gpuEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, canvas.framebuffer);
   glViewport(0, 0, canvas.width, canvas.height);
 }
 
-void unbindCanvas() { gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
+void unbindCanvas() { gpuEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
 void releaseCanvas(Canvas& canvas) {
   unbindCanvas();
@@ -100,9 +100,9 @@ GLuint makeTestTexture(const Image& image, GLint filter) {
 }
 
 void bindUnit(int unit, GLuint texture) {
-  gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
+  selectTextureUnit(unit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  selectTextureUnit(0);
 }
 
 void loadIdentityMatrices() {
@@ -128,13 +128,11 @@ void drawViewportQuad(float z) {
 }
 
 void setFragmentEnv(int index, V4 value) {
-  const float v[4] = {value.x, value.y, value.z, value.w};
-  gpu.glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, static_cast<GLuint>(index), v);
+  setFragmentParameter(index, value.x, value.y, value.z, value.w);
 }
 
 void setVertexEnv(int index, V4 value) {
-  const float v[4] = {value.x, value.y, value.z, value.w};
-  gpu.glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index), v);
+  setVertexParameter(index, value.x, value.y, value.z, value.w);
 }
 
 testing::AssertionResult pixelNear(const V4& actual, const V4& expected, float toleranceSteps, int x, int y) {

@@ -110,7 +110,7 @@ TEST(GpuPrograms, AMissingExtensionOrEntryPointIsNamed) {
   };
   for (const Case& c : cases) {
     refused = c.refusedName;
-    GpuState state;
+    GpuEntryPoints state;
     EXPECT_EQ(loadEntryPoints(state, c.extensions.c_str(), lookup), c.missing) << c.extensions;
   }
   refused = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/gpu.h"
+#include "render/gpu_internal.h"
 #include "render/height_to_normal.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
@@ -241,7 +242,7 @@ V4 drawUnclampedColour(const RenderTarget& target) {
     compileProgram("test colour", GL_FRAGMENT_PROGRAM_ARB,
                    "!!ARBfp1.0PARAM c = { 2.0, 0.5, -1.0, 1.0 };MOV result.color, c;END", &fragment);
   }
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+  bindRenderTarget(target);
   glViewport(0, 0, target.width, target.height);
   glDisable(GL_DEPTH_TEST);
   bindPrograms(vertex, fragment);
@@ -249,7 +250,7 @@ V4 drawUnclampedColour(const RenderTarget& target) {
   unbindPrograms();
   float pixel[4] = {};
   glReadPixels(3, 3, 1, 1, GL_RGBA, GL_FLOAT, pixel);
-  gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  unbindRenderTarget();
   return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
@@ -263,12 +264,13 @@ TEST(RenderTargets, OffscreenTargetsAreCompleteAndOnlyTheFirstHoldsHighValues) {
     EXPECT_NE(target->framebuffer, 0u);
     EXPECT_EQ(target->width, 64);
     EXPECT_EQ(target->height, 32);
-    gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
-    EXPECT_EQ(gpu.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    bindRenderTarget(*target);
+    EXPECT_EQ(gpuEntryPoints.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
     GLint depthBits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     EXPECT_GT(depthBits, 0);
-    gpu.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    unbindRenderTarget();
     Size size = textureSize(target->colourTexture);
     EXPECT_EQ(size.width, 64);
     EXPECT_EQ(size.height, 32);

@@ -1,7 +1,6 @@
 // Material files, binding a material with a light, and the script's material
 // statement.
 #include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstdio>
 
@@ -194,7 +193,7 @@ struct UnitState {
 };
 
 UnitState unitState(int unit) {
-  gpu.glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + unit));
+  selectTextureUnit(unit);
   UnitState s;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s.wrapS);
@@ -263,7 +262,7 @@ TEST_F(Materials, BindSetsUnitsAndParameters) {
     EXPECT_EQ(s.magFilter, GL_LINEAR) << unit;
     EXPECT_TRUE(s.enabled) << unit;
   }
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  selectTextureUnit(0);
 
   EXPECT_EQ(text(envParameter(GL_VERTEX_PROGRAM_ARB, 0)), " 1 2 3 0");
   const char* fragment[10] = {
@@ -285,7 +284,7 @@ TEST_F(Materials, UnknownTextureNamesLeaveTheUnitsTextures) {
   Material m;  // no names: nothing in the registry
   bindMaterial(m, Vector3{1, 1, 1}, Vector4{});
   for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(static_cast<GLuint>(unitState(unit).texture), kept[unit]) << unit;
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  selectTextureUnit(0);
   glDeleteTextures(4, kept);
 }
 
@@ -304,7 +303,7 @@ TEST_F(Materials, LightIsBroughtIntoEyeSpace) {
   EXPECT_NEAR(light.z, -5.0f, 1e-5f);
   EXPECT_EQ(light.w, 0.0f);
   resetMatrices();
-  gpu.glActiveTextureARB(GL_TEXTURE0_ARB);
+  selectTextureUnit(0);
 }
 
 TEST_F(Materials, ScriptMaterialStatementLoadsEachFile) {
