@@ -11,12 +11,13 @@
 
 struct Mesh;
 
-// Every instance, in timeline order. Instances are only appended, while loading.
-struct Timeline {
-  std::vector<std::unique_ptr<Effect>> effects;
+// The effects framework's record.
+struct EffectsState {
+  // Every instance, in timeline order. Instances are only appended, while loading.
+  std::vector<std::unique_ptr<Effect>> timeline;
 };
 
-extern Timeline timeline;
+extern EffectsState effects;
 
 // The text effect's glyph meshes, indexed by character code; 33..126 are loaded.
 constexpr int glyphCount = 256;
@@ -34,10 +35,8 @@ void renderActiveEffects(float time, float timeStep);
 // name. The one place where code names meet classes.
 std::unique_ptr<Effect> createEffect(const std::string& code);
 
-// What a description's "code" names: a class of this program, a class of the
-// table not built into this program yet, or nothing.
-enum class CodeStatus { built, notBuilt, unknown };
-CodeStatus effectCodeStatus(const std::string& code);
+// Whether a description's "code" names a class of the factory table.
+bool isEffectCode(const std::string& code);
 // The code names of the factory table, in its order.
 std::vector<std::string> effectCodes();
 
