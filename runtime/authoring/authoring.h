@@ -39,15 +39,17 @@ struct AuthoringState {
 
 extern AuthoringState authoring;
 
-// Frame step 3: the glide keys and a running glide, then the Space toggle.
+// The glide keys and a running glide, then the Space toggle: the first part
+// of the authors' frame.
 // Uses the previous frame's demoTime; may change seekOffset, paused and resyncMusic.
 void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
                       const MusicControl& music);
 
-// Frame step 4 when not paused: the arrows wind by a multiple of frameMs.
+// When not paused: the arrows wind by a multiple of frameMs.
 void runWinding(FrameClock& clock, bool hasFocus, KeyPoll keyDown);
 
-// --- The authors' frame (steps 3 to 6 of the loop with "rewind 1") --------
+// --- The authors' frame: run by the frame loop with "rewind 1", between
+// reading the clock and drawing ----------------------------------------------
 
 struct AuthoringInput {
   bool hasFocus = false;
