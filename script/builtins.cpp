@@ -36,8 +36,8 @@ void callVec4(ScriptValue& r, const ScriptValue* a, int32_t op) {
 const Curve* selectedCurve(const ScriptValue& arg) {
   const Variable* v = arg.source;
   if (!v || v->type != varCurve) return nullptr;
-  if (v->selectedIndex < 0 || v->selectedIndex >= static_cast<int32_t>(v->curves.size())) return nullptr;
-  return v->curves[v->selectedIndex].get();
+  if (v->selectedCurveIndex < 0 || v->selectedCurveIndex >= static_cast<int32_t>(v->curves.size())) return nullptr;
+  return v->curves[v->selectedCurveIndex].get();
 }
 
 void replaceXyz(ScriptValue& r, const Vector3& v) {

@@ -49,7 +49,7 @@ inline void applyVariable(ScriptValue& r, const ExprItem& item, int32_t width, i
       combine(r.y, v.floats[i + 1], op);
       combine(r.x, v.floats[i], op);
       break;
-    case varCurve: v.selectedIndex = i; break;
+    case varCurve: v.selectedCurveIndex = i; break;
     default: break;
   }
 }
@@ -133,9 +133,9 @@ ScriptValue evaluate(const ScriptNode& node, const Variable* target) {
   return r;
 }
 
-void runBlock(ScriptContext& ctx, ScriptNode* block) {
+void runBlock(ScriptContext& ctx) {
   int64_t budget = ctx.whileIterationLimit > 0 ? ctx.whileIterationLimit : -1;
-  runChildren(block ? *block : *ctx.rootBlock, budget);
+  runChildren(*ctx.parse->rootBlock, budget);
 }
 
 void runScriptFrame(ScriptContext& ctx, float time, float timeStep) {
@@ -145,5 +145,5 @@ void runScriptFrame(ScriptContext& ctx, float time, float timeStep) {
   if (step && step->type == varFloat) step->floats[0] = timeStep;
   Variable* frame = findVariable(ctx, "frame");
   if (frame && frame->type == varInt) frame->ints[0] = static_cast<int32_t>(static_cast<uint32_t>(frame->ints[0]) + 1u);
-  runBlock(ctx, nullptr);
+  runBlock(ctx);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "runtime/files/fatal.h"
-#include "runtime/files/text_readers.h"
 #include "script/internal.h"
 #include "script/state.h"
 

@@ -73,12 +73,17 @@ struct ScriptNode {
   std::unique_ptr<Variable> rightConstant;
 };
 
-// The parser's place: the cleaned chunk, the next unread character and
-// whether the statement's value part is still to be read.
-struct ParseCursor {
+// What parsing builds and where it stands: the statement tree, the
+// sub-section being filled, the line count; the cleaned chunk, the next
+// unread character and whether the statement's value part is still to be read.
+struct ParseState {
+  std::unique_ptr<ScriptNode> rootBlock = std::make_unique<ScriptNode>();
+  ScriptNode* currentBlock = rootBlock.get();  // the sub-section statements are parsed into
+  int32_t lineNumber = 1;
   std::string chunk;
   int32_t position = 0;
   int32_t assignPending = 0;
+  int32_t pendingIndex = 0;             // the assignment target's constant subscript
   Variable* pendingIndexVar = nullptr;  // the assignment target's subscript variable
   // Where the text came from, for messages that name the editor's line and
   // column: the body being parsed (empty when a chunk is parsed on its own)

@@ -189,10 +189,10 @@ bool cleanText(std::string_view text, std::string& out, std::vector<size_t>* off
 // Copies the chunk without its "//" comments into ctx.parse->chunk, counting
 // lines, and keeps where each character stood in the body.
 bool cleanChunk(ScriptContext& ctx, std::string_view chunk) {
-  ParseCursor& parse = *ctx.parse;
+  ParseState& parse = *ctx.parse;
   bool fromBody = !parse.body.empty() && chunk.data() >= parse.body.data() &&
                   chunk.data() + chunk.size() <= parse.body.data() + parse.body.size();
-  bool content = cleanText(chunk, parse.chunk, fromBody ? &parse.bodyOffsets : nullptr, &ctx.lineNumber);
+  bool content = cleanText(chunk, parse.chunk, fromBody ? &parse.bodyOffsets : nullptr, &ctx.parse->lineNumber);
   if (!fromBody) {
     parse.bodyOffsets.clear();
   } else {
@@ -231,7 +231,7 @@ void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vecto
 }
 
 SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position) {
-  const ParseCursor& parse = *ctx.parse;
+  const ParseState& parse = *ctx.parse;
   if (parse.body.empty() || parse.bodyOffsets.empty()) return {};
   size_t k = position < 0 ? 0 : static_cast<size_t>(position);
   if (k >= parse.bodyOffsets.size()) k = parse.bodyOffsets.size() - 1;
@@ -259,12 +259,12 @@ namespace {
 }  // namespace
 
 void parseError(const ScriptContext& ctx, int32_t column, const std::string& message, int32_t offending) {
-  std::string text = formatPrefix("Error on line %d, col %d:\n", ctx.lineNumber, column);
+  std::string text = formatPrefix("Error on line %d, col %d:\n", ctx.parse->lineNumber, column);
   reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }
 
 void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name, int32_t offending) {
-  std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.lineNumber, column);
+  std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.parse->lineNumber, column);
   std::string message = "Variable named " + name + " not found.";
   reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
 }

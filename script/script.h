@@ -44,7 +44,7 @@ struct Variable {
   float* floats = nullptr;   // float and vector storage, or an alias's view
   int32_t stride = 1;        // words from one element to the next
   int32_t count = 1;         // elements; for a curve, its list size once referenced
-  int32_t selectedIndex = 0; // the curve a reference selected; parser scratch
+  int32_t selectedCurveIndex = 0;  // the curve the latest reference to it selected, as it runs
   bool isAlias = false;
   SourcePlace declaredAt;  // the name in its declaration; line 0 for the built-ins
 
@@ -58,8 +58,7 @@ struct Variable {
   std::vector<std::shared_ptr<Material>> materials;
 };
 
-struct ScriptNode;   // the parsed statements (script/internal.h)
-struct ParseCursor;  // the parser's place in the chunk being read (script/internal.h)
+struct ParseState;  // the parsed statements and the parser's place (script/internal.h)
 
 // The script state of one effect instance.
 struct ScriptContext {
@@ -69,9 +68,6 @@ struct ScriptContext {
   ScriptContext& operator=(ScriptContext&&) noexcept;
 
   std::unordered_map<std::string, Variable*> variables;  // the table
-  std::unique_ptr<ScriptNode> rootBlock;
-  ScriptNode* currentBlock = nullptr;  // the sub-section statements are parsed into
-  int32_t lineNumber = 1;
   std::string effectName;  // the description file, named by run-time errors
 
   // Every variable ever declared, in declaration order. One that a component
@@ -82,7 +78,7 @@ struct ScriptContext {
   // While-loop iterations allowed per runBlock call; 0 is no limit (the
   // engine's behaviour: a loop that never ends hangs). Fuzzing sets one.
   int64_t whileIterationLimit = 0;
-  std::unique_ptr<ParseCursor> parse;
+  std::unique_ptr<ParseState> parse;
 };
 
 // --- Loading ----------------------------------------------------------------
@@ -130,8 +126,8 @@ SourcePlace scriptLoadPlace();
 
 // --- Running ------------------------------------------------------------------
 
-// Runs the statements of a sub-section (null: the root) in order.
-void runBlock(ScriptContext& ctx, ScriptNode* block = nullptr);
+// Runs the parsed statements in order.
+void runBlock(ScriptContext& ctx);
 // One rendered frame: "time" and "timeStep" set, "frame" increased by 1, the
 // root run.
 void runScriptFrame(ScriptContext& ctx, float time, float timeStep);
@@ -144,14 +140,9 @@ Variable* findVariable(const ScriptContext& ctx, const std::string& name);
 // for vecN), otherwise the storage is zero. Vectors get their ".x" ... aliases.
 Variable* declareInt(ScriptContext& ctx, const std::string& name, int32_t count, const int32_t* initial = nullptr);
 Variable* declareFloat(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
-Variable* declareVec2(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
 Variable* declareVec3(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
 Variable* declareVec4(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
-Variable* declareCurve(ScriptContext& ctx, const std::string& name);
-Variable* declareString(ScriptContext& ctx, const std::string& name);
 Variable* declareTexture(ScriptContext& ctx, const std::string& name);
-Variable* declareMesh(ScriptContext& ctx, const std::string& name);
-Variable* declareMaterial(ScriptContext& ctx, const std::string& name);
 // Any type by its code, zero-filled.
 Variable* declareVariable(ScriptContext& ctx, const std::string& name, int32_t type, int32_t count);
 void appendCurve(Variable& v, std::unique_ptr<Curve> curve);

@@ -8,8 +8,7 @@ void setScriptResourceLoaders(const ScriptResourceLoaders& loaders) { scriptStat
 
 bool isPngName(const std::string& fileName) { return fileName.find(".png") != std::string::npos; }
 
-ScriptContext::ScriptContext()
-    : rootBlock(std::make_unique<ScriptNode>()), currentBlock(rootBlock.get()), parse(std::make_unique<ParseCursor>()) {}
+ScriptContext::ScriptContext() : parse(std::make_unique<ParseState>()) {}
 
 ScriptContext::~ScriptContext() = default;
 ScriptContext::ScriptContext(ScriptContext&&) noexcept = default;

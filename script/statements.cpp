@@ -71,7 +71,7 @@ Variable* parseDeclaration(ScriptContext& ctx, const Token& type) {
   if (!v) parseError(ctx, ctx.parse->position, "Param " + name.name + " redefinition.", namePosition);
   v->declaredAt = sourcePlaceOf(ctx, namePosition);
   if (!advanceToAssign(ctx)) return nullptr;
-  v->selectedIndex = 0;
+  ctx.parse->pendingIndex = 0;
   ctx.parse->pendingIndexVar = nullptr;
   ++ctx.parse->position;
   ctx.parse->assignPending = 1;
@@ -86,7 +86,7 @@ Variable* parseAssignment(ScriptContext& ctx, const Token& name) {
   if (!advanceToAssign(ctx)) return nullptr;
   Variable* v = findVariable(ctx, name.name);
   if (!v) parseError(ctx, ctx.parse->position, "Undefined parameter " + name.name + ".", name.start());
-  v->selectedIndex = constant;
+  ctx.parse->pendingIndex = constant;
   ctx.parse->pendingIndexVar = indexVar;
   ++ctx.parse->position;
   ctx.parse->assignPending = 1;
@@ -153,11 +153,11 @@ void parseCondition(ScriptContext& ctx, const Token& keyword) {
   parseOperand(ctx, &node->right, &node->rightConstant, &node->rightIndex, &node->rightIndexVar);
   Token close = readExpressionToken(ctx);
   if (close.bracket != 1) parseError(ctx, ctx.parse->position, "Expected brace close after condition " + keyword.name + ".");
-  if (nestingDepth(ctx.currentBlock) + 1 > maxNesting) parseError(ctx, ctx.parse->position, "Sub-sections nested too deeply.");
-  node->parent = ctx.currentBlock;
+  if (nestingDepth(ctx.parse->currentBlock) + 1 > maxNesting) parseError(ctx, ctx.parse->position, "Sub-sections nested too deeply.");
+  node->parent = ctx.parse->currentBlock;
   ScriptNode* raw = node.get();
-  ctx.currentBlock->children.push_back(std::move(node));
-  ctx.currentBlock = raw;
+  ctx.parse->currentBlock->children.push_back(std::move(node));
+  ctx.parse->currentBlock = raw;
 }
 
 // Runs a value list: tokens up to the ";" (after at most one blank), calling
@@ -312,11 +312,11 @@ void parseValue(ScriptContext& ctx, Variable* target, int32_t type) {
     node->targetType = type;
     node->target = target;
     if (target) {
-      node->targetIndex = target->selectedIndex;
+      node->targetIndex = ctx.parse->pendingIndex;
       node->targetIndexVar = ctx.parse->pendingIndexVar;
     }
     parseExpression(ctx, *node, 0, 0, false);
-    ctx.currentBlock->children.push_back(std::move(node));
+    ctx.parse->currentBlock->children.push_back(std::move(node));
   } else if (type == varTexture) {
     parseTextureList(ctx, *target);
   } else {
@@ -342,8 +342,8 @@ void parseChunk(ScriptContext& ctx, std::string_view chunk) {
   } else if (first.keyword == -1) {
     target = parseAssignment(ctx, first);
   } else if (first.keyword == 3) {
-    if (!ctx.currentBlock->parent) parseError(ctx, ctx.parse->position, "Unexpected sub-section ending.");
-    ctx.currentBlock = ctx.currentBlock->parent;
+    if (!ctx.parse->currentBlock->parent) parseError(ctx, ctx.parse->position, "Unexpected sub-section ending.");
+    ctx.parse->currentBlock = ctx.parse->currentBlock->parent;
   } else if (first.keyword == 2) {
     parseError(ctx, ctx.parse->position, "Unexpected sub-section opening.");
   } else {
@@ -367,7 +367,7 @@ void parseStandIn(ScriptContext& ctx, std::string_view chunk) {
     }
   }
   const std::string& text = ctx.parse->chunk;
-  if (text.empty() || text.back() != '{' || nestingDepth(ctx.currentBlock) + 1 > maxNesting) return;
+  if (text.empty() || text.back() != '{' || nestingDepth(ctx.parse->currentBlock) + 1 > maxNesting) return;
   auto node = std::make_unique<ScriptNode>();
   node->kind = nodeIf;
   node->compare = cmpEqual;
@@ -375,8 +375,8 @@ void parseStandIn(ScriptContext& ctx, std::string_view chunk) {
   node->left = node->leftConstant.get();
   node->rightConstant = constantOperand(1.0f);
   node->right = node->rightConstant.get();
-  node->parent = ctx.currentBlock;
+  node->parent = ctx.parse->currentBlock;
   ScriptNode* raw = node.get();
-  ctx.currentBlock->children.push_back(std::move(node));
-  ctx.currentBlock = raw;
+  ctx.parse->currentBlock->children.push_back(std::move(node));
+  ctx.parse->currentBlock = raw;
 }

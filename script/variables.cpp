@@ -86,22 +86,13 @@ Variable* declareInt(ScriptContext& ctx, const std::string& name, int32_t count,
 Variable* declareFloat(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
   return declareNumeric(ctx, name, varFloat, count, initial);
 }
-Variable* declareVec2(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
-  return declareNumeric(ctx, name, varVec2, count, initial);
-}
 Variable* declareVec3(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
   return declareNumeric(ctx, name, varVec3, count, initial);
 }
 Variable* declareVec4(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
   return declareNumeric(ctx, name, varVec4, count, initial);
 }
-Variable* declareCurve(ScriptContext& ctx, const std::string& name) { return declareVariable(ctx, name, varCurve, 1); }
-Variable* declareString(ScriptContext& ctx, const std::string& name) { return declareVariable(ctx, name, varString, 1); }
 Variable* declareTexture(ScriptContext& ctx, const std::string& name) { return declareVariable(ctx, name, varTexture, 1); }
-Variable* declareMesh(ScriptContext& ctx, const std::string& name) { return declareVariable(ctx, name, varMesh, 1); }
-Variable* declareMaterial(ScriptContext& ctx, const std::string& name) {
-  return declareVariable(ctx, name, varMaterial, 1);
-}
 
 void appendCurve(Variable& v, std::unique_ptr<Curve> curve) { v.curves.push_back(std::move(curve)); }
 void appendTextureName(Variable& v, const std::string& name) { v.textures.push_back(name); }

@@ -134,8 +134,8 @@ void BM_RunEffectScript(benchmark::State& state) {
     runScriptFrame(ctx, time, 0.0f);
     benchmark::DoNotOptimize(findVariable(ctx, "obj8Color")->floats[3]);
   }
-  size_t items = itemsPerRun(*ctx.rootBlock, 1);
-  state.counters["statements"] = static_cast<double>(statementCount(*ctx.rootBlock));
+  size_t items = itemsPerRun(*ctx.parse->rootBlock, 1);
+  state.counters["statements"] = static_cast<double>(statementCount(*ctx.parse->rootBlock));
   state.counters["items"] = static_cast<double>(items);
   state.counters["ns_per_item"] = benchmark::Counter(
       static_cast<double>(items) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate |
@@ -149,7 +149,7 @@ void BM_ParseEffectScript(benchmark::State& state) {
     ScriptContext ctx;
     initEffectScript(ctx, benchSection());
     parseScriptBody(ctx, body);
-    benchmark::DoNotOptimize(ctx.rootBlock->children.size());
+    benchmark::DoNotOptimize(ctx.parse->rootBlock->children.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * static_cast<int64_t>(state.iterations()));
   state.counters["KiB"] = static_cast<double>(body.size()) / 1024.0;

@@ -23,7 +23,7 @@
 #include "render/targets.h"
 #include "runtime/files/text_readers.h"
 
-Timeline timeline;
+EffectsState effects;
 
 namespace {
 
@@ -36,7 +36,7 @@ std::unique_ptr<Effect> make() {
 
 struct FactoryEntry {
   const char* code;
-  EffectFactory create;  // null: the class is not written yet, so no instance
+  EffectFactory create;
   ScriptRun scriptRun = ScriptRun::byProtocol;  // byClass: render runs the script itself
   void (*resetShared)() = nullptr;  // the class's program-wide state back to a fresh start's
 };
@@ -75,7 +75,6 @@ void makeSectionTargets(const TimelineSection& section) {
 std::unique_ptr<Effect> createEffect(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
     if (code != entry.code) continue;
-    if (!entry.create) return nullptr;
     std::unique_ptr<Effect> effect = entry.create();
     effect->scriptRun = entry.scriptRun;
     return effect;
@@ -83,11 +82,11 @@ std::unique_ptr<Effect> createEffect(const std::string& code) {
   return nullptr;
 }
 
-CodeStatus effectCodeStatus(const std::string& code) {
+bool isEffectCode(const std::string& code) {
   for (const FactoryEntry& entry : factoryTable) {
-    if (code == entry.code) return entry.create ? CodeStatus::built : CodeStatus::notBuilt;
+    if (code == entry.code) return true;
   }
-  return CodeStatus::unknown;
+  return false;
 }
 
 std::vector<std::string> effectCodes() {
@@ -138,7 +137,7 @@ void loadEffects(const std::string& timelinePath) {
   if (data.empty()) return;
   for (const TimelineSection& section : parseTimeline(data)) {
     std::unique_ptr<Effect> effect = loadEffect(section);
-    if (effect) timeline.effects.push_back(std::move(effect));
+    if (effect) effects.timeline.push_back(std::move(effect));
   }
 }
 
@@ -159,8 +158,8 @@ void renderTimed(size_t index, Effect& effect, float time, float timeStep) {
 }  // namespace
 
 void renderActiveEffects(float time, float timeStep) {
-  for (size_t i = 0; i < timeline.effects.size(); ++i) {
-    Effect& effect = *timeline.effects[i];
+  for (size_t i = 0; i < effects.timeline.size(); ++i) {
+    Effect& effect = *effects.timeline[i];
     if (effect.start <= time && time < effect.start + effect.length) {
       if (effectTiming.enabled) {
         renderTimed(i, effect, time, timeStep);

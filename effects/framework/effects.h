@@ -9,12 +9,13 @@
 #include "runtime/files/datapack.h"
 #include "runtime/files/text_readers.h"
 
-// Every instance, in timeline order. Instances are only appended, while loading.
-struct Timeline {
-  std::vector<std::unique_ptr<Effect>> effects;
+// The effects framework's record.
+struct EffectsState {
+  // Every instance, in timeline order. Instances are only appended, while loading.
+  std::vector<std::unique_ptr<Effect>> timeline;
 };
 
-extern Timeline timeline;
+extern EffectsState effects;
 
 // The off-screen framebuffers, the glyph sets, then one instance per timeline
 // section whose description names a known class.
@@ -27,10 +28,8 @@ void renderActiveEffects(float time, float timeStep);
 // name. The one place where code names meet classes.
 std::unique_ptr<Effect> createEffect(const std::string& code);
 
-// What a description's "code" names: a class of this program, a class of the
-// table not built into this program yet, or nothing.
-enum class CodeStatus { built, notBuilt, unknown };
-CodeStatus effectCodeStatus(const std::string& code);
+// Whether a description's "code" names a class of the factory table.
+bool isEffectCode(const std::string& code);
 // The code names of the factory table, in its order.
 std::vector<std::string> effectCodes();
 // Every class's program-wide state (smoothed values, swim paths, ring

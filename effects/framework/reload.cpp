@@ -13,11 +13,10 @@
 #include "runtime/files/fatal.h"
 #include "runtime/files/text_readers.h"
 
-ProductionOutline productionOutline;
-
 namespace {
 
 struct ReloadState {
+  ProductionOutline outline;  // of the production that plays
   std::vector<std::unique_ptr<Effect>> retired;  // the previous production, until the new one's first frame
   ProductionOutline retiredOutline;
   std::vector<Problem> collected;  // missing files while loading, missing variables on the first frame
@@ -28,6 +27,11 @@ struct ReloadState {
   const std::vector<DataBuffer>* descriptions = nullptr;
   std::string checking;  // the description being parsed in the copy
   int reportFd = -1;     // the copy's report pipe
+  // The trial frame's reads: a missing variable is collected and reads as one
+  // of another type; meshes and materials read as empty stand-ins.
+  Mesh trialMesh;
+  Material trialMaterial;
+  VariableReadSink trialSink;
 };
 
 ReloadState reload;
@@ -59,12 +63,6 @@ void collectMissingVariable(const VariableRead& read) {
   if (read.outcome != ReadOutcome::missing) return;
   addProblem({read.ctx->effectName, 0, 0, "variable '" + *read.name + "' not found (read as " + read.kind + ")"});
 }
-
-// The trial frame's reads: a missing variable is collected and reads as one
-// of another type; meshes and materials read as empty stand-ins.
-Mesh trialMesh;
-Material trialMaterial;
-const VariableReadSink trialSink = {collectMissingVariable, false, &trialMesh, &trialMaterial};
 
 // --- The parse check, in a copy of the process --------------------------------
 
@@ -128,7 +126,7 @@ void readWatched(const std::string& requester, const std::string& name, DataBuff
 
 void watchAlso(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    auto& files = productionOutline.files;
+    auto& files = reload.outline.files;
     if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
   }
 }
@@ -158,11 +156,11 @@ void startRecordingProduction() {
 
 void finishRecordingProduction(const std::string& timelinePath) {
   setFileReadObserver(nullptr);
-  productionOutline.files = reload.seen;
+  reload.outline.files = reload.seen;
   watchAlso({timelinePath});
   DataBuffer data;
   if (!timelinePath.empty()) readDataFile(timelinePath, data);
-  productionOutline.sectionStarts = startsOf(parseTimeline(data));
+  reload.outline.sectionStarts = startsOf(parseTimeline(data));
 }
 
 bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems) {
@@ -197,12 +195,13 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
   }
   setFileReadObserver(nullptr);
 
-  reload.retired = std::move(timeline.effects);
-  timeline.effects = std::move(fresh);
-  reload.retiredOutline = productionOutline;
-  productionOutline.sectionStarts = startsOf(sections);
-  productionOutline.files = reload.seen;
-  setVariableReadSink(&trialSink);
+  reload.retired = std::move(effects.timeline);
+  effects.timeline = std::move(fresh);
+  reload.retiredOutline = reload.outline;
+  reload.outline.sectionStarts = startsOf(sections);
+  reload.outline.files = reload.seen;
+  reload.trialSink = {collectMissingVariable, false, &reload.trialMesh, &reload.trialMaterial};
+  setVariableReadSink(&reload.trialSink);
   return true;
 }
 
@@ -211,11 +210,11 @@ bool finishReload(std::vector<Problem>& problems) {
   problems = reload.collected;
   reload.collected.clear();
   if (!problems.empty()) {
-    timeline.effects = std::move(reload.retired);
+    effects.timeline = std::move(reload.retired);
     reload.retired.clear();
     restoreParkedTextures();
-    std::vector<std::string> tried = productionOutline.files;
-    productionOutline = reload.retiredOutline;
+    std::vector<std::string> tried = reload.outline.files;
+    reload.outline = reload.retiredOutline;
     watchAlso(tried);
     return false;
   }
@@ -223,3 +222,5 @@ bool finishReload(std::vector<Problem>& problems) {
   deleteParkedTextures();
   return true;
 }
+
+const ProductionOutline& productionOutline() { return reload.outline; }

@@ -15,7 +15,7 @@ struct ProductionOutline {
   std::vector<std::string> files;    // every name it requested (loose files are watched)
 };
 
-extern ProductionOutline productionOutline;
+const ProductionOutline& productionOutline();
 
 // Around the start-up load (loadEffects): the files it requests and the
 // section starts of its timeline become the outline.

@@ -39,12 +39,14 @@ struct AuthoringState {
 
 extern AuthoringState authoring;
 
-// Frame step 3: the glide keys and a running glide, then the Space toggle.
+// The glide keys and a running glide, then the Space toggle: the first part
+// of the authors' frame.
 // Uses the previous frame's demoTime; may change seekOffset, paused and resyncMusic.
 void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
                       const MusicControl& music);
 
-// --- The authors' frame (steps 3 to 6 of the loop with "rewind 1") --------
+// --- The authors' frame: run by the frame loop with "rewind 1", between
+// reading the clock and drawing ----------------------------------------------
 
 struct AuthoringInput {
   bool hasFocus = false;

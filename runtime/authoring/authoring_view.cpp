@@ -46,7 +46,7 @@ void drawBand(float x0, float y0, float x1, float y1) {
 
 std::vector<std::string> activeSections(float time) {
   std::vector<std::string> names;
-  for (const auto& effect : timeline.effects) {
+  for (const auto& effect : effects.timeline) {
     if (effect->start <= time && time < effect->start + effect->length) names.push_back(effect->script.effectName);
   }
   return names;
@@ -54,8 +54,8 @@ std::vector<std::string> activeSections(float time) {
 
 void drawTimingPanel(const AuthoringSession& session, float time) {
   std::vector<std::string> lines = {"ms per frame (GPU included)   script"};
-  for (size_t i = 0; i < timeline.effects.size() && i < session.timing.size(); ++i) {
-    const Effect& effect = *timeline.effects[i];
+  for (size_t i = 0; i < effects.timeline.size() && i < session.timing.size(); ++i) {
+    const Effect& effect = *effects.timeline[i];
     if (!(effect.start <= time && time < effect.start + effect.length) || !session.timing[i].seen) continue;
     char text[256];
     std::snprintf(text, sizeof text, "%7.2f  %6.2f  %s (%s)", session.timing[i].renderMs, session.timing[i].scriptMs,
@@ -78,11 +78,11 @@ void startAuthoringSession(const std::string& timelinePath, bool watchFiles) {
   session.timelinePath = timelinePath;
   session.watchFiles = watchFiles;
   finishRecordingProduction(timelinePath);
-  if (watchFiles) ::watchFiles(session.watch, productionOutline.files);
+  if (watchFiles) ::watchFiles(session.watch, productionOutline().files);
 }
 
 void collectSectionStarts(std::vector<float>& times) {
-  times = productionOutline.sectionStarts;
+  times = productionOutline().sectionStarts;
   for (const Comment& comment : commentEditor.commentList) times.push_back(comment.time);
 }
 
@@ -97,7 +97,7 @@ void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock&
     session.timing.clear();
     clock.resyncMusic = true;
   }
-  if (session.watchFiles) watchFiles(session.watch, productionOutline.files);
+  if (session.watchFiles) watchFiles(session.watch, productionOutline().files);
 }
 
 bool trialFailed(AuthoringSession& session) {
@@ -109,7 +109,7 @@ bool trialFailed(AuthoringSession& session) {
     std::fprintf(stderr, "reload: done in %.0f ms\n", (platform::monotonicSeconds() - session.reloadStart) * 1000.0);
   }
   session.timing.clear();
-  if (session.watchFiles) watchFiles(session.watch, productionOutline.files);
+  if (session.watchFiles) watchFiles(session.watch, productionOutline().files);
   return !kept;
 }
 
@@ -117,7 +117,7 @@ void beginTiming(const AuthoringState& state) { effectTiming.enabled = state.sho
 
 void endTiming(AuthoringSession& session) {
   if (!effectTiming.enabled) return;
-  if (session.timing.size() != timeline.effects.size()) session.timing.assign(timeline.effects.size(), {});
+  if (session.timing.size() != effects.timeline.size()) session.timing.assign(effects.timeline.size(), {});
   for (const EffectTimingSample& sample : effectTiming.samples) {
     if (sample.instance >= session.timing.size()) continue;
     TimingFigure& figure = session.timing[sample.instance];

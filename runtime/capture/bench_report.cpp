@@ -33,10 +33,10 @@ struct Row {
 
 std::vector<Row> benchRows(const BenchFigures& f) {
   std::vector<Row> rows;
-  for (size_t i = 0; i < f.instances.size() && i < timeline.effects.size(); ++i) {
+  for (size_t i = 0; i < f.instances.size() && i < effects.timeline.size(); ++i) {
     const TimingSeries& s = f.instances[i];
     if (s.milliseconds.empty()) continue;
-    const Effect& e = *timeline.effects[i];
+    const Effect& e = *effects.timeline[i];
     double frames = static_cast<double>(s.milliseconds.size());
     rows.push_back({e.script.effectName, e.code, s.milliseconds.size(), meanOf(s.milliseconds),
                     percentile95Of(s.milliseconds), s.scriptMilliseconds / frames});

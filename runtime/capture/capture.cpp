@@ -164,7 +164,7 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   }
 
   BenchFigures figures;
-  figures.instances.resize(timeline.effects.size());
+  figures.instances.resize(effects.timeline.size());
   effectTiming.enabled = benchmarking;
   Progress progress;
   double readBackSeconds = 0.0;

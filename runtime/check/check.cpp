@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "effects/framework/effects.h"
@@ -24,56 +23,19 @@
 
 namespace {
 
-struct SectionCheck {
-  TimelineSection section;
-  std::string code;
-  SourcePlace codePlace;  // where the header names the code
-  std::vector<size_t> failedChunks;
-  bool loaded = false;
-};
-
-// One variable a code reads, for the authors' table.
-struct VariableUse {
-  std::string name;
-  std::string kind;
-  bool atSetup = false;
-  bool perFrame = false;
-};
-
-struct TextureRead {
-  size_t section;
-  std::string name;
-  const Variable* variable;
-};
-
-// The variable sink's record: which instance belongs to which section, and
-// what each code read.
-struct ReadRecord {
-  std::vector<SectionCheck> sections;
-  std::map<const ScriptContext*, size_t> owners;
-  size_t loading = 0;  // the section whose set-up is running
-  bool perFrame = false;
-  std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
-  std::vector<TextureRead> textures;
-  size_t lastReader = 0;  // the section of the latest read: the one drawing
-  bool json = false;
-};
-
-ReadRecord reads;
-
 // An effect that ends the run (a value it cannot draw with) ends the check
 // too: what was found so far is printed, with this as the last error.
 [[noreturn]] void endCheckOnFatal(const char*, const char* text, int) {
   std::string message = text;
   message = message.substr(0, message.find('\n'));
-  if (reads.lastReader < reads.sections.size()) {
-    const SectionCheck& s = reads.sections[reads.lastReader];
+  if (check.reads.lastReader < check.reads.sections.size()) {
+    const SectionCheck& s = check.reads.sections[check.reads.lastReader];
     addProblem(s.section.name, s.codePlace, true, "fatal",
                "the code '" + s.code + "' ends the run here: " + message + " (the check stops)", text);
   } else {
     addProblem("quorin", {}, true, "fatal", std::string(message) + " (the check stops)", text);
   }
-  printProblems(reads.json);
+  printProblems(check.reads.json);
   std::_Exit(1);
 }
 
@@ -84,14 +46,14 @@ bool isBuiltinVariable(const std::string& name) {
 
 void noteUse(const std::string& code, const std::string& name, const char* kind) {
   if (isBuiltinVariable(name)) return;
-  std::vector<VariableUse>& list = reads.uses[code];
+  std::vector<VariableUse>& list = check.reads.uses[code];
   VariableUse* use = nullptr;
   for (VariableUse& u : list) use = u.name == name ? &u : use;
   if (!use) {
     list.push_back({name, kind});
     use = &list.back();
   }
-  (reads.perFrame ? use->perFrame : use->atSetup) = true;
+  (check.reads.perFrame ? use->perFrame : use->atSetup) = true;
 }
 
 // The word of the play's "Missing variable" template for what was asked.
@@ -110,18 +72,18 @@ std::string readKindText(const char* kind) {
 }
 
 void toldRead(const VariableRead& r) {
-  auto owner = reads.owners.find(r.ctx);
-  size_t index = owner != reads.owners.end() ? owner->second : reads.loading;
-  if (index >= reads.sections.size()) return;
-  reads.lastReader = index;
-  const SectionCheck& s = reads.sections[index];
+  auto owner = check.reads.owners.find(r.ctx);
+  size_t index = owner != check.reads.owners.end() ? owner->second : check.reads.loading;
+  if (index >= check.reads.sections.size()) return;
+  check.reads.lastReader = index;
+  const SectionCheck& s = check.reads.sections[index];
   const std::string& name = *r.name;
   noteUse(s.code, name, r.kind);
-  const std::string when = reads.perFrame ? "on every frame" : "at set-up";
+  const std::string when = check.reads.perFrame ? "on every frame" : "at set-up";
   const std::string asked = readKindText(r.kind);
   switch (r.outcome) {
     case ReadOutcome::found:
-      if (r.text) reads.textures.push_back({index, *r.text, r.variable});
+      if (r.text) check.reads.textures.push_back({index, *r.text, r.variable});
       break;
     case ReadOutcome::missing:
       addProblem(s.section.name, s.codePlace, true, "missing-variable",
@@ -163,7 +125,7 @@ bool openCheckWindow(const RuntimeSettings& s) {
 }
 
 void closeCheckWindow() {
-  timeline.effects.clear();
+  effects.timeline.clear();
   deleteAllTextures();
   platform::shutdownVideo();
 }
@@ -182,21 +144,21 @@ void checkDescriptions(const ProductionFiles& production) {
     std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                           description.size() - bodyOffset);
     s.failedChunks = findParseErrors(section, body);
-    reads.sections.push_back(s);
+    check.reads.sections.push_back(s);
   }
 }
 
 void loadSections(const ProductionFiles& production) {
-  for (size_t i = 0; i < reads.sections.size(); ++i) {
-    SectionCheck& s = reads.sections[i];
+  for (size_t i = 0; i < check.reads.sections.size(); ++i) {
+    SectionCheck& s = check.reads.sections[i];
     check.requester = {s.section.name, s.codePlace, ", read by the code '" + s.code + "'"};
     check.scriptFile = s.section.name;
-    reads.loading = i;
+    check.reads.loading = i;
     std::unique_ptr<Effect> effect = loadEffect(s.section, s.failedChunks);
     if (!effect) continue;
-    reads.owners[&effect->script] = i;
+    check.reads.owners[&effect->script] = i;
     s.loaded = true;
-    timeline.effects.push_back(std::move(effect));
+    effects.timeline.push_back(std::move(effect));
   }
   check.scriptFile.clear();
   (void)production;
@@ -205,8 +167,8 @@ void loadSections(const ProductionFiles& production) {
 // One frame at the start of every section that plays, with whatever else is
 // active then, as a play would draw it.
 void renderSectionStarts() {
-  reads.perFrame = true;
-  for (const SectionCheck& s : reads.sections) {
+  check.reads.perFrame = true;
+  for (const SectionCheck& s : check.reads.sections) {
     if (!s.loaded || !(s.section.end > s.section.start)) continue;
     clearDemoFrame();
     renderActiveEffects(s.section.start, 1.0f / 60.0f);
@@ -215,9 +177,9 @@ void renderSectionStarts() {
 }
 
 void checkTextureNames() {
-  for (const TextureRead& t : reads.textures) {
+  for (const TextureRead& t : check.reads.textures) {
     if (t.name.empty() || findTexture(t.name)) continue;
-    const SectionCheck& s = reads.sections[t.section];
+    const SectionCheck& s = check.reads.sections[t.section];
     SourcePlace at = t.variable && t.variable->declaredAt.line > 0 ? t.variable->declaredAt : s.codePlace;
     addProblem(s.section.name, at, false, "texture-name",
                "the texture '" + t.name + "' is used by the code '" + s.code +
@@ -227,7 +189,7 @@ void checkTextureNames() {
 
 void checkGlyphs() {
   if (check.missingGlyphs.empty()) return;
-  for (const SectionCheck& s : reads.sections) {
+  for (const SectionCheck& s : check.reads.sections) {
     if (s.code != "text") continue;
     addProblem(s.section.name, s.codePlace, true, "missing-file",
                std::to_string(check.missingGlyphs.size()) + " glyph mesh files of the text effect not found (the first: '" +
@@ -253,33 +215,28 @@ int printVariableTable() {
   }
   std::vector<std::string> codes = effectCodes();
   for (const std::string& code : codes) {
-    if (effectCodeStatus(code) != CodeStatus::built) continue;
     SectionCheck sc;
     sc.code = code;
     sc.section.name = "(" + code + ")";
     sc.section.end = 1.0f;
-    reads.sections.push_back(sc);
+    check.reads.sections.push_back(sc);
     std::unique_ptr<Effect> effect = createEffect(code);
     effect->code = code;
     initEffectScript(effect->script, sc.section);
     effect->start = 0.0f;
     effect->length = 1.0f;
-    reads.loading = reads.sections.size() - 1;
-    reads.owners[&effect->script] = reads.loading;
-    reads.perFrame = false;
+    check.reads.loading = check.reads.sections.size() - 1;
+    check.reads.owners[&effect->script] = check.reads.loading;
+    check.reads.perFrame = false;
     effect->setup();
-    reads.perFrame = true;
+    check.reads.perFrame = true;
     clearDemoFrame();
     renderEffectFrame(*effect, 0.5f, 1.0f / 60.0f);
-    timeline.effects.push_back(std::move(effect));
+    effects.timeline.push_back(std::move(effect));
   }
   for (const std::string& code : codes) {
     std::printf("### %s\n\n", code.c_str());
-    if (effectCodeStatus(code) != CodeStatus::built) {
-      std::printf("Not built into this program yet.\n\n");
-      continue;
-    }
-    const std::vector<VariableUse>& list = reads.uses[code];
+    const std::vector<VariableUse>& list = check.reads.uses[code];
     if (list.empty()) {
       std::printf("Reads no variables of its own.\n\n");
       continue;
@@ -307,7 +264,7 @@ int runCheck(const RunOptions& options) {
   sink.missingNumbersReadOne = options.listVariables;
   setVariableReadSink(&sink);
   watchDataFiles();  // missing files are reported, not shown in message boxes
-  reads.json = options.json;
+  check.reads.json = options.json;
   if (!options.listVariables) setFatalHandler(endCheckOnFatal);
   if (options.listVariables) {
     int status = printVariableTable();

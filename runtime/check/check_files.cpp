@@ -307,14 +307,8 @@ bool checkDescriptionHeader(const TimelineSection& section, const DataBuffer& de
   }
   size_t at = header.find(code, header.find("code"));
   codePlace = {1, placeInText(header, at == std::string::npos ? 0 : at).column};
-  CodeStatus status = effectCodeStatus(code);
-  if (status == CodeStatus::unknown) {
+  if (!isEffectCode(code)) {
     addProblem(file, codePlace, false, "unknown-code", "unknown code '" + code + "': the section is skipped");
-    return false;
-  }
-  if (status == CodeStatus::notBuilt) {
-    addProblem(file, codePlace, false, "unknown-code",
-               "the code '" + code + "' is not built into this program yet: the section is skipped");
     return false;
   }
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "runtime/files/problem.h"
+#include "runtime/files/text_readers.h"
+
+struct ScriptContext;
+struct Variable;
 
 struct CheckProblem {
   std::string file;
@@ -26,6 +30,41 @@ struct Requester {
   std::string what;  // appended to the message: ", read by the code basicmesh"
 };
 
+struct SectionCheck {
+  TimelineSection section;
+  std::string code;
+  SourcePlace codePlace;  // where the header names the code
+  std::vector<size_t> failedChunks;
+  bool loaded = false;
+};
+
+// One variable a code reads, for the authors' table.
+struct VariableUse {
+  std::string name;
+  std::string kind;
+  bool atSetup = false;
+  bool perFrame = false;
+};
+
+struct TextureRead {
+  size_t section;
+  std::string name;
+  const Variable* variable;
+};
+
+// The variable sink's record: which instance belongs to which section, and
+// what each code read.
+struct ReadRecord {
+  std::vector<SectionCheck> sections;
+  std::map<const ScriptContext*, size_t> owners;
+  size_t loading = 0;  // the section whose set-up is running
+  bool perFrame = false;
+  std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
+  std::vector<TextureRead> textures;
+  size_t lastReader = 0;  // the section of the latest read: the one drawing
+  bool json = false;
+};
+
 struct CheckState {
   std::vector<CheckProblem> problems;
   std::set<std::string> filesChecked;  // the production's text files looked at
@@ -33,6 +72,7 @@ struct CheckState {
   std::string scriptFile;  // the description being parsed (for names a statement loads)
   bool loadingGlyphs = false;  // the text effect's glyph sets, loaded for every production
   std::vector<std::string> missingGlyphs;
+  ReadRecord reads;
 };
 
 extern CheckState check;

@@ -141,7 +141,7 @@ class AccumulatedEffects : public ::testing::Test {
   }
   void SetUp() override {
     writeTextFile("datapack.dat", "");
-    timeline.effects.clear();
+    effects.timeline.clear();
     setMusicEnabled(false);
     installResourceLoaders();
     std::vector<uint8_t> white(4 * 4 * 4, 255), flat(4 * 4 * 4, 128);
@@ -156,10 +156,10 @@ class AccumulatedEffects : public ::testing::Test {
   Effect& load(const std::string& script) {
     writeTextFile("fx/effect.txt", script);
     writeTextFile("timeline.txt", "name = fx/effect.txt start = 0 end = 100\n");
-    timeline.effects.clear();
+    effects.timeline.clear();
     loadEffects("timeline.txt");
-    EXPECT_EQ(timeline.effects.size(), 1u);
-    return *timeline.effects.at(0);
+    EXPECT_EQ(effects.timeline.size(), 1u);
+    return *effects.timeline.at(0);
   }
 
   ScopedTempDir dir;
@@ -654,11 +654,11 @@ TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatRendersAFrame) {
   setFatalHandler(throwFatal);
   std::vector<int32_t> framesBefore;
   try {
-    timeline.effects.clear();
+    effects.timeline.clear();
     loadEffects("timeline.txt");
-    ASSERT_EQ(timeline.effects.size(), std::size(everyCode));
-    for (size_t i = 0; i < timeline.effects.size(); ++i) EXPECT_EQ(timeline.effects[i]->code, everyCode[i]);
-    for (const auto& effect : timeline.effects) framesBefore.push_back(intOf(*effect, "frame"));
+    ASSERT_EQ(effects.timeline.size(), std::size(everyCode));
+    for (size_t i = 0; i < effects.timeline.size(); ++i) EXPECT_EQ(effects.timeline[i]->code, everyCode[i]);
+    for (const auto& effect : effects.timeline) framesBefore.push_back(intOf(*effect, "frame"));
     clearFrame(0, 0, 0);
     renderActiveEffects(1.0f, 0.02f);
   } catch (const FatalCall& call) {
@@ -666,6 +666,6 @@ TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatRendersAFrame) {
   }
   unbindPrograms();
   for (size_t i = 0; i < framesBefore.size(); ++i) {
-    EXPECT_GT(intOf(*timeline.effects[i], "frame"), framesBefore[i]) << everyCode[i] << " rendered";
+    EXPECT_GT(intOf(*effects.timeline[i], "frame"), framesBefore[i]) << everyCode[i] << " rendered";
   }
 }

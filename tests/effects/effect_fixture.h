@@ -42,7 +42,7 @@ class EffectTest : public ::testing::Test {
     settings.height = 288;
     setFrameSize(settings.width, settings.height);
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
-    timeline.effects.clear();
+    effects.timeline.clear();
     setMusicEnabled(false);
     glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   }
@@ -53,12 +53,12 @@ class EffectTest : public ::testing::Test {
 // The description text (its first line the "code") as the one section of a
 // timeline, loaded; extra is added to the section's line ("out = x").
 inline Effect& loadOne(const std::string& description, const std::string& extra = "") {
-  timeline.effects.clear();
+  effects.timeline.clear();
   writeTextFile("fx/effect.txt", description);
   writeTextFile("timeline.txt", "name = fx/effect.txt start = 0 end = 100 " + extra + "\n");
   loadEffects("timeline.txt");
-  EXPECT_EQ(timeline.effects.size(), 1u);
-  return *timeline.effects.at(0);
+  EXPECT_EQ(effects.timeline.size(), 1u);
+  return *effects.timeline.at(0);
 }
 
 // Pixel (x, y) from the lower left of the read framebuffer.

@@ -50,7 +50,7 @@ class Effects : public ::testing::Test {
   }
   void SetUp() override {
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
-    timeline.effects.clear();
+    effects.timeline.clear();
     setMusicEnabled(false);
   }
   void TearDown() override { releaseMusic(); }
@@ -78,9 +78,9 @@ TEST_F(Effects, SectionsBecomeInstancesWithTheirOwnVariables) {
   testing::internal::CaptureStderr();
   loadEffects("timeline.txt");
   testing::internal::GetCapturedStderr();
-  ASSERT_EQ(timeline.effects.size(), 2u);
-  Effect& first = *timeline.effects[0];
-  Effect& second = *timeline.effects[1];
+  ASSERT_EQ(effects.timeline.size(), 2u);
+  Effect& first = *effects.timeline[0];
+  Effect& second = *effects.timeline[1];
   EXPECT_EQ(first.start, 10.0f);
   EXPECT_EQ(first.length, 10.0f);
   ASSERT_EQ(defaultGlyphs.size(), 256u);
@@ -144,8 +144,8 @@ TEST_F(Effects, SpectrumStripsFollowTheMusicAndFillBack) {
   writeTextFile("fx/spectrum.txt", spectrumScript);
   writeTextFile("timeline.txt", "name = fx/spectrum.txt start = 0 end = 60 params = 0\n");
   loadEffects("timeline.txt");
-  ASSERT_EQ(timeline.effects.size(), 1u);
-  Effect& effect = *timeline.effects[0];
+  ASSERT_EQ(effects.timeline.size(), 1u);
+  Effect& effect = *effects.timeline[0];
 
   // Silence (music off): flat black strips.
   drawSpectrumFrame(effect, 1.0f);
@@ -185,10 +185,10 @@ TEST_F(Effects, SpectrumTakesVariablesOfAnyFloatWidth) {
                 "vec4 suuruus = vec4(1, 9, 9, 9);\n");
   writeTextFile("timeline.txt", "name = fx/wide.txt start = 0 end = 60\n");
   loadEffects("timeline.txt");
-  ASSERT_EQ(timeline.effects.size(), 1u);
+  ASSERT_EQ(effects.timeline.size(), 1u);
   camera = CameraState{};
   camera.position = {0, 0, 4};
-  drawSpectrumFrame(*timeline.effects[0], 1.0f);
+  drawSpectrumFrame(*effects.timeline[0], 1.0f);
   // s = (1 - 0) * (1 + 5 * 0) * 2 on (1, 0, kept 4)
   EXPECT_EQ(camera.position.x, 2.0f);
   EXPECT_EQ(camera.position.y, 0.0f);
@@ -258,8 +258,8 @@ TEST_F(Effects, BasicMeshIsLitWhereTheMeshIsAndBackgroundElsewhere) {
   writeTextFile("fx/mesh.txt", basicMeshScript);
   writeTextFile("timeline.txt", "name = fx/mesh.txt start = 0 end = 10 out = meshOut\n");
   loadEffects("timeline.txt");
-  ASSERT_EQ(timeline.effects.size(), 1u);
-  Effect& effect = *timeline.effects[0];
+  ASSERT_EQ(effects.timeline.size(), 1u);
+  Effect& effect = *effects.timeline[0];
   EXPECT_EQ(static_cast<BasicMeshEffect&>(effect).mesh.triangleCount, 2);
 
   glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
@@ -318,8 +318,8 @@ Effect& loadBasicMesh(const std::string& script) {
   writeTextFile("fx/mesh.txt", script);
   writeTextFile("timeline.txt", "name = fx/mesh.txt start = 0 end = 10\n");
   loadEffects("timeline.txt");
-  EXPECT_EQ(timeline.effects.size(), 1u);
-  return *timeline.effects.at(0);
+  EXPECT_EQ(effects.timeline.size(), 1u);
+  return *effects.timeline.at(0);
 }
 
 }  // namespace

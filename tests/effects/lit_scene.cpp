@@ -31,7 +31,7 @@ void LitScene::SetUpTestSuite() {
 
 void LitScene::SetUp() {
   writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
-  timeline.effects.clear();
+  effects.timeline.clear();
   writeTextFile("m/lit.txt",
                 "ambient = 1,1,1\ndiffuse = 0,0,0\nspecular = 0,0,0\nspecularPow = 8\ntexMul = 1\n"
                 "texScaleOffset = 1,1,0,0\ntexBumpScaleOffset = 1,1,0,0\ntexSpecularScaleOffset = 1,1,0,0\n"
@@ -39,7 +39,7 @@ void LitScene::SetUp() {
 }
 
 void LitScene::TearDown() {
-  timeline.effects.clear();
+  effects.timeline.clear();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -168,11 +168,11 @@ std::string cameraBlock(const Vector3& position) {
 Effect& loadScene(const std::string& script) {
   const std::string code = script.substr(7, script.find('\n') - 7);  // after "code = "
   writeTextFile("fx/" + code + ".txt", script);
-  timeline.effects.clear();
+  effects.timeline.clear();
   writeTextFile("timeline.txt", "name = fx/" + code + ".txt start = 0 end = 100 out = out\n");
   loadEffects("timeline.txt");
-  EXPECT_EQ(timeline.effects.size(), 1u);
-  return *timeline.effects.at(0);
+  EXPECT_EQ(effects.timeline.size(), 1u);
+  return *effects.timeline.at(0);
 }
 
 void renderScene(Effect& effect, float time, const Vector3& clearColour) {

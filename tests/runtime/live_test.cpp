@@ -56,7 +56,7 @@ class Live : public ::testing::Test {
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
     writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\n");
     writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\n"));
-    timeline.effects.clear();
+    effects.timeline.clear();
     testing::internal::CaptureStderr();
     authoring = AuthoringState{};
     authoringSession = AuthoringSession{};
@@ -69,8 +69,8 @@ class Live : public ::testing::Test {
 
   float seen() {
     float value[4] = {-1, 0, 0, 0};
-    if (timeline.effects.empty()) return -2.0f;
-    getFloats(timeline.effects[0]->script, "seen", value);
+    if (effects.timeline.empty()) return -2.0f;
+    getFloats(effects.timeline[0]->script, "seen", value);
     return value[0];
   }
 
