@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/basicmesh.h"
 #include "effects/cubetube.h"
 #include "effects/meshi.h"
+#include "effects/motion.h"
 #include "effects/framework/effects.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/picture_pass.h"
@@ -617,9 +619,34 @@ vec3 breakerCen = vec3(0, 0, 0);
 vec3 breakerRot = vec3(0, 0, 0);
 )";
 
-const char* const everyCode[] = {"spektrometri", "meshi",   "twist",     "curvex", "sorver",     "sorverBreak",
-                                 "cubetube",     "motion",  "springy",   "text",   "springer",   "basicmesh",
-                                 "glow",         "layer",   "bumpheight", "box",   "breaker",    "projectioner"};
+// What each code shows with the shared variables over a uniform frame: an
+// object at the centre, where the camera looks (the corner keeps a background),
+// or a new picture over the whole frame.
+enum class Shows { centre, wholeFrame, nothing };
+
+const struct {
+  const char* code;
+  Shows shows;
+} everyCode[] = {
+    {"spektrometri", Shows::nothing},  // no music: flat black strips, and no pixel of them lands here
+    {"meshi", Shows::centre},
+    {"twist", Shows::centre},
+    {"curvex", Shows::centre},
+    {"sorver", Shows::centre},
+    {"sorverBreak", Shows::centre},
+    {"cubetube", Shows::centre},
+    {"motion", Shows::wholeFrame},  // its back colour; the twisted square leaves the view
+    {"springy", Shows::centre},
+    {"text", Shows::centre},
+    {"springer", Shows::centre},
+    {"basicmesh", Shows::centre},
+    {"glow", Shows::wholeFrame},
+    {"layer", Shows::wholeFrame},
+    {"bumpheight", Shows::wholeFrame},
+    {"box", Shows::centre},
+    {"breaker", Shows::wholeFrame},  // the swarm, 30 times the size, covers the view
+    {"projectioner", Shows::centre},
+};
 
 const char* const surfaceMaterial =
     "diffuse = 1, 1, 1\nspecular = 1, 1, 1\nambient = 0.1, 0.1, 0.1\nspecularPow = 8\nspecularAdd = 0\n"
@@ -631,41 +658,62 @@ const char* const surfaceMaterial =
 }  // namespace
 
 // Every code of the factory table makes an instance; a missing one is named.
-TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatRendersAFrame) {
+// Loaded together from one timeline and rendered once, then each alone over
+// an orange frame, read back: each changes the picture as its row says.
+TEST_F(AccumulatedEffects, EveryCodeLoadsAnInstanceThatChangesThePicture) {
   std::string missing;
-  for (const char* code : everyCode) {
-    if (!createEffect(code)) missing += std::string(" ") + code;
+  for (const auto& c : everyCode) {
+    if (!createEffect(c.code)) missing += std::string(" ") + c.code;
   }
   ASSERT_TRUE(missing.empty()) << "no class for:" << missing;
 
   writeTextFile("path.crv", "0, 0, -1, 0\n1, 0, -0.5, 0.5\n2, 0, 0, 1\n3, 0, 0.5, 0.5\n4, 0, 1, 0\n");
   writeTextFile("surface.mat", surfaceMaterial);
   writeObject("square.lwo", square(true));
-  LwoObject swarm = particles();
-  writeObject("particles.lwo", swarm);
+  writeObject("particles.lwo", particles());
   writeObject(accumulatedMeshFile, square(false));
+  writeObject(basicMeshFile, square(true));  // also the open shape of "motion"
+  writeObject(motionClosedMeshFile, square(true));
   std::string timelineText;
-  for (const char* code : everyCode) {
-    writeTextFile(std::string("fx/") + code + ".txt", std::string("code = ") + code + "\n" + cameraBlock + phongBlock +
-                                                          everyVariable);
-    timelineText += std::string("name = fx/") + code + ".txt start = 0 end = 10\n";
+  for (const auto& c : everyCode) {
+    writeTextFile(std::string("fx/") + c.code + ".txt",
+                  std::string("code = ") + c.code + "\n" + cameraBlock + phongBlock + everyVariable);
+    timelineText += std::string("name = fx/") + c.code + ".txt start = 0 end = 10\n";
   }
   writeTextFile("timeline.txt", timelineText);
   setFatalHandler(throwFatal);
-  std::vector<int32_t> framesBefore;
   try {
     effects.timeline.clear();
     loadEffects("timeline.txt");
     ASSERT_EQ(effects.timeline.size(), std::size(everyCode));
-    for (size_t i = 0; i < effects.timeline.size(); ++i) EXPECT_EQ(effects.timeline[i]->code, everyCode[i]);
-    for (const auto& effect : effects.timeline) framesBefore.push_back(intOf(*effect, "frame"));
+    for (size_t i = 0; i < effects.timeline.size(); ++i) EXPECT_EQ(effects.timeline[i]->code, everyCode[i].code);
     clearFrame(0, 0, 0);
     renderActiveEffects(1.0f, 0.02f);
+    unbindPrograms();
+
+    const int width = renderFrame().targetWidth, height = renderFrame().targetHeight;
+    for (size_t i = 0; i < effects.timeline.size(); ++i) {
+      SCOPED_TRACE(everyCode[i].code);
+      clearFrame(0.6f, 0.3f, 0.1f);
+      const std::vector<uint8_t> cleared = framePixels();
+      renderEffectFrame(*effects.timeline[i], 1.02f, 0.02f);
+      unbindPrograms();
+      const std::vector<uint8_t> drawn = framePixels();
+      int changed = 0;
+      for (size_t p = 0; p < drawn.size(); p += 4) {
+        changed += drawn[p] != cleared[p] || drawn[p + 1] != cleared[p + 1] || drawn[p + 2] != cleared[p + 2];
+      }
+      Rgb centre = pixelAt(width / 2, height / 2), corner = pixelAt(2, 2);
+      switch (everyCode[i].shows) {
+        case Shows::centre:
+          EXPECT_GT(changed, 0);
+          EXPECT_FALSE(near(centre, corner, 8)) << "nothing at the centre";
+          break;
+        case Shows::wholeFrame: EXPECT_EQ(changed, width * height); break;
+        case Shows::nothing: break;
+      }
+    }
   } catch (const FatalCall& call) {
     ADD_FAILURE() << call.caption << ": " << call.text;
-  }
-  unbindPrograms();
-  for (size_t i = 0; i < framesBefore.size(); ++i) {
-    EXPECT_GT(intOf(*effects.timeline[i], "frame"), framesBefore[i]) << everyCode[i] << " rendered";
   }
 }

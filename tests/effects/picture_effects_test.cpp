@@ -210,3 +210,51 @@ TEST_F(PictureEffects, BumpHeightAlphaIsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two sections drawn by renderActiveEffects in timeline order: a glow that
+// shows a named picture alone and leaves the frame in its "out" target, and a layer
+// whose picture is that target. The layer mirrors what it shows, so the
+// mirrored picture on screen can only have come through the target.
+struct ChainCase {
+  const char* what;
+  bool glowFirst;
+  const char* target;  // a name of its own per case: the registry keeps targets
+  float left[3], right[3];
+};
+
+void loadChain(const ChainCase& c) {
+  writeTextFile("fx/glow.txt", glowScript("limitSub = 1;\nexpScreen = 0;\n", "chainRedGreen"));
+  writeTextFile("fx/layer.txt", layerScript(0, "vec3(1, 1, 1)", 1.0f, c.target));
+  std::string glowLine = std::string("name = fx/glow.txt start = 0 end = 100 out = ") + c.target + "\n";
+  std::string layerLine = std::string("name = fx/layer.txt start = 0 end = 100 in = ") + c.target + "\n";
+  writeTextFile("timeline.txt", c.glowFirst ? glowLine + layerLine : layerLine + glowLine);
+  effects.timeline.clear();
+  loadEffects("timeline.txt");
+}
+
+}  // namespace
+
+TEST_F(PictureEffects, ALaterSectionReadsTheOutTargetOfAnEarlierOne) {
+  makePicture("chainRedGreen", 8, 1, [](int x, int) { return x < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255}; });
+  const ChainCase cases[] = {
+      // the glow's red | green frame, read by the layer and shown mirrored
+      {"glow then layer", true, "chainAB", {0, 1, 0}, {1, 0, 0}},
+      // the layer reads the target before anything is in it; the glow then draws over the frame
+      {"layer then glow", false, "chainBA", {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadChain(c);
+    ASSERT_EQ(effects.timeline.size(), 2u);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderActiveEffects(1.0f, 0.01f);
+    EXPECT_TRUE(rgbNear(framePixel(60, 128), c.left[0], c.left[1], c.left[2]));
+    EXPECT_TRUE(rgbNear(framePixel(450, 128), c.right[0], c.right[1], c.right[2]));
+  }
+  // What the glow left in the target: its frame, upright.
+  EXPECT_TRUE(rgbNear(texturePixel("chainAB", 60, 128), 1, 0, 0));
+  EXPECT_TRUE(rgbNear(texturePixel("chainAB", 450, 128), 0, 1, 0));
+}

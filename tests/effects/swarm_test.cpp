@@ -53,38 +53,40 @@ TEST(Swarm, ParticlesAreTheVerticesEachClassTakes) {
 }
 
 // One particle one unit from one attractor, in x or (for the z stretch) in z.
+// The expected values come from each class's design numbers, written here.
 TEST(Swarm, OneAttractorTurnsAndPushesByEachClassesConstants) {
   struct Case {
     const char* name;
     const SwarmConstants* constants;
+    int particleShare;  // particles among the first vertexCount / share vertices
     Vector3 offset;
     float q;  // 0.01 |stretched offset|^2
+    float swirl, pushGain, pushBias, damping;
   };
   const Case cases[] = {
-      {"springy", &springySwarm, {1, 0, 0}, 0.01f},
-      {"springer", &springerSwarm, {1, 0, 0}, 0.01f},
-      {"breaker", &breakerSwarm, {1, 0, 0}, 0.01f},
-      {"cubetube", &cubetubeSwarm, {1, 0, 0}, 0.01f},
-      {"cubetube z", &cubetubeSwarm, {0, 0, 1}, 0.0225f},
+      {"springy", &springySwarm, 2, {1, 0, 0}, 0.01f, 0.01f, 0.02f, 0.025f, 0.95f},
+      {"springer", &springerSwarm, 2, {1, 0, 0}, 0.01f, 0.001f, 0.025f, 0.01f, 0.95f},
+      {"breaker", &breakerSwarm, 1, {1, 0, 0}, 0.01f, 0.002f, 0.01f, 0.02f, 0.75f},
+      {"cubetube", &cubetubeSwarm, 5, {1, 0, 0}, 0.01f, 0.005f, 0.025f, 0.075f, 0.95f},
+      {"cubetube z", &cubetubeSwarm, 5, {0, 0, 1}, 0.0225f, 0.005f, 0.025f, 0.075f, 0.95f},  // z stretched by 1.5
   };
   const float dt = 0.04f;
   const Vector3 a{2.0f, -1.0f, 3.0f};
   for (const Case& c : cases) {
-    const SwarmConstants& k = *c.constants;
-    Mesh mesh = particleMesh(2 * k.particleShare);
+    Mesh mesh = particleMesh(c.particleShare);
     MeshVertex& v = mesh.vertices[0];
     v.position = {a.x + c.offset.x, a.y + c.offset.y, a.z + c.offset.z};
     Swarm swarm;
     swarm.attractors.resize(1);
     swarm.attractors[0].position = a;
-    stepSwarm(swarm, &mesh, k, dt, eye, view, true);
+    stepSwarm(swarm, &mesh, *c.constants, dt, eye, view, true);
 
     seedRandom15(123);
     float s = 1.0f + static_cast<float>(random15()) * 3.051851e-06f;
     EXPECT_FLOAT_EQ(swarm.attractors[0].strength, s) << c.name;
     float f = s / (c.q + 0.01f);
-    float turn = f * dt * k.swirl;
-    float push = f * (k.pushGain * f - k.pushBias) * dt;
+    float turn = f * dt * c.swirl;
+    float push = f * (c.pushGain * f - c.pushBias) * dt;
     Vector3 velocity{c.offset.x * push, c.offset.y * push, c.offset.z * push};
     // The offset turns about the Z-parallel axis through the attractor; z keeps.
     Vector3 turned{c.offset.x * std::cos(turn) - c.offset.y * std::sin(turn),
@@ -92,9 +94,53 @@ TEST(Swarm, OneAttractorTurnsAndPushesByEachClassesConstants) {
     EXPECT_NEAR(v.position.x, a.x + turned.x + velocity.x * dt, 1e-5f) << c.name;
     EXPECT_NEAR(v.position.y, a.y + turned.y + velocity.y * dt, 1e-5f) << c.name;
     EXPECT_NEAR(v.position.z, a.z + turned.z + velocity.z * dt, 1e-5f) << c.name;
-    float damp = 1.0f - k.damping * dt;
+    float damp = 1.0f - c.damping * dt;
     EXPECT_NEAR(v.normal.x, velocity.x * damp, 1e-5f) << c.name;
     EXPECT_NEAR(v.normal.z, velocity.z * damp, 1e-5f) << c.name;
+  }
+}
+
+// size = sizeRandom r^2 + sizeDistance min(|p - from|^2, cap) + base, from the
+// camera for springy and the world origin for the others; angle = (r - 0.5) 40
+// + turn. Three still particles per class: near, past the lower cap, past both.
+TEST(Swarm, SizesAndAnglesFollowEachClassesNumbers) {
+  struct Case {
+    const char* name;
+    const SwarmConstants* constants;
+    int particleShare, particleStride;
+    float sizeRandom, sizeDistance, cap, base;
+    bool fromCamera;
+    float angleTurn;
+  };
+  const Case cases[] = {
+      {"springy", &springySwarm, 2, 1, 0.1f, 0.005f, 1000.0f, 2.0f, true, 180.0f},
+      {"springer", &springerSwarm, 2, 1, 0.1f, 0.0005f, 10000.0f, 2.0f, false, 180.0f},
+      {"breaker", &breakerSwarm, 1, 1, 3.0f, 0.01f, 10000.0f, 5.0f, false, 0.0f},
+      {"cubetube", &cubetubeSwarm, 5, 5, 0.1f, 0.005f, 1000.0f, 3.0f, false, 0.0f},
+  };
+  const Vector3 camera{1.0f, 2.0f, 2.0f};
+  const Vector3 places[3] = {{3.0f, 4.0f, 0.0f}, {50.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh mesh = particleMesh(3 * c.particleShare * c.particleStride);
+    for (int i = 0; i < 3; ++i) mesh.vertices[static_cast<size_t>(i * c.particleStride)].position = places[i];
+    Swarm swarm;
+    swarm.attractors.resize(1);
+    swarm.attractors[0].position = {0.0f, -500.0f, 0.0f};
+    stepSwarm(swarm, &mesh, *c.constants, 0.0f, camera, view, true);
+
+    seedRandom15(123);
+    random15();  // the attractor's strength
+    for (int i = 0; i < 3; ++i) {
+      const MeshVertex& v = mesh.vertices[static_cast<size_t>(i * c.particleStride)];
+      Vector3 from = c.fromCamera ? camera : Vector3{0.0f, 0.0f, 0.0f};
+      Vector3 d{places[i].x - from.x, places[i].y - from.y, places[i].z - from.z};
+      float r1 = static_cast<float>(random15()) / 32767.0f;
+      float r2 = static_cast<float>(random15()) / 32767.0f;
+      float distance = std::fmin(d.x * d.x + d.y * d.y + d.z * d.z, c.cap);
+      EXPECT_FLOAT_EQ(v.basePosition.x, c.sizeRandom * r1 * r1 + c.sizeDistance * distance + c.base) << i;
+      EXPECT_FLOAT_EQ(v.basePosition.y, (r2 - 0.5f) * 40.0f + c.angleTurn) << i;
+    }
   }
 }
 
