@@ -236,3 +236,21 @@ TEST(CheckMode, AuthoringGuideTableMatchesWhatTheCodesRead) {
 }
 
 }  // namespace
+
+// Where there is no production, a run says so once and ends; it does not play
+// five minutes of black after a message for every file it would have read.
+TEST(NoProduction, OneMessageAndStatusOne) {
+  ScopedTempDir dir;
+  std::string out;
+  ProcessResult run = runQuorin({}, out);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_LT(run.seconds, 10.0);
+  EXPECT_EQ(linesOf(readFile("check.err")),
+            (std::vector<std::string>{"Error: datafile demo.qrn not found.",
+                                      "run quorin in a production's folder (one holding demo.qrn or datapack.dat)"}));
+  for (const char* word : {"-h", "-help", "help", "--help"}) {
+    run = runQuorin({word}, out);
+    EXPECT_EQ(run.exitStatus, 0) << word;
+    EXPECT_EQ(out.rfind("usage: quorin", 0), 0u) << word;
+  }
+}
