@@ -37,6 +37,10 @@ int finishChild(ChildProcess& child);
 bool runInCopy(void (*work)(int reportFd, void* argument), void* argument, std::string& report, int& status);
 // Writes all of text to fd (a report pipe).
 void writeAll(int fd, const std::string& text);
+// Sends stderr to /dev/null until restoreStderr(the returned descriptor):
+// for work whose complaints are not the user's (a probe of defaults).
+int silenceStderr();
+void restoreStderr(int saved);
 // In the copy: ends it at once (no exit handlers, nothing flushed).
 [[noreturn]] void endCopy(int status);
 

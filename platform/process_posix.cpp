@@ -112,6 +112,24 @@ void writeAll(int fd, const std::string& text) {
   }
 }
 
+int silenceStderr() {
+  std::fflush(stderr);
+  int saved = dup(2);
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, 2);
+    close(null);
+  }
+  return saved;
+}
+
+void restoreStderr(int saved) {
+  std::fflush(stderr);
+  if (saved < 0) return;
+  dup2(saved, 2);
+  close(saved);
+}
+
 void endCopy(int status) { _exit(status); }
 
 bool runInCopy(void (*work)(int reportFd, void* argument), void* argument, std::string& report, int& status) {

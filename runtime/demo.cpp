@@ -187,6 +187,24 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
 
 }  // namespace
 
+namespace {
+
+// Without demo.qrn or a pack there is nothing to play: every file the run
+// would ask for is missing too. The design's message once, and the end.
+bool productionHere() {
+  FILE* demo = std::fopen("demo.qrn", "rb");
+  FILE* pack = demo ? nullptr : std::fopen(packFileName, "rb");
+  if (demo || pack) {
+    std::fclose(demo ? demo : pack);
+    return true;
+  }
+  platform::messageBox("Error", "Error: datafile demo.qrn not found.\n", platform::MessageIcon::error);
+  std::fprintf(stderr, "run quorin in a production's folder (one holding demo.qrn or %s)\n", packFileName);
+  return false;
+}
+
+}  // namespace
+
 int runDemo(const std::vector<std::string>& args) {
   RunOptions options;
   std::string problem;
@@ -203,6 +221,7 @@ int runDemo(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.mode == RunMode::check) return runCheck(options);
+  if (!productionHere()) return 1;
   const bool frameExact = options.mode != RunMode::play;
 
   RuntimeSettings& s = settings;

@@ -88,6 +88,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   std::string classic;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "-h" || arg == "-help" || arg == "help") {  // what people type for help
+      o.mode = RunMode::help;
+      continue;
+    }
     if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
       classic += (classic.empty() ? "" : " ") + arg;
       continue;

@@ -6,6 +6,7 @@
 #include "runtime/files/fatal.h"
 #include "script/internal.h"
 #include "script/state.h"
+#include "script/traps.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ const Variable* require(const ScriptContext& ctx, const std::string& name, const
     tell(ctx, name, kind, ReadOutcome::missing, nullptr, index);
     return nullptr;
   }
-  std::fprintf(stderr, "%s\n",
-               formatProblem(ctx.effectName, {1, 1}, "error",
-                             std::string("variable '") + name + "' not found (" + word + ")").c_str());
+  AuthorLine line = missingVariableLine(ctx, name, kind);
+  std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, {line.line, line.column}, "error", line.message).c_str());
   fatalError("RUNTIME EFFECT ERROR",
              std::string("Missing variable  \n ") + word + " " + name + "\n\n from\n " + ctx.effectName + "\n\n", -1);
 }

@@ -89,6 +89,7 @@ struct ParseState {
   // column: the body being parsed (empty when a chunk is parsed on its own)
   // and, per character of the cleaned chunk, its offset in that body.
   std::string_view body;
+  std::vector<size_t> bodyLineStarts;
   std::vector<size_t> bodyOffsets;
 };
 

@@ -8,6 +8,7 @@
 #include "runtime/files/text_readers.h"
 #include "script/internal.h"
 #include "script/state.h"
+#include "script/traps.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ std::string_view unparsedTail(std::string_view body) {
 
 void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vector<size_t>& skippedChunks) {
   ctx.parse->body = body;
+  ctx.parse->bodyLineStarts = lineStartsOf(body);
   std::vector<std::string_view> chunks = cutChunks(body);
   for (size_t i = 0; i < chunks.size(); ++i) {
     scriptState.chunkIndex = i;
@@ -227,6 +229,7 @@ void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vecto
     }
   }
   ctx.parse->body = {};
+  ctx.parse->bodyLineStarts.clear();
   ctx.parse->bodyOffsets.clear();
 }
 
@@ -235,7 +238,7 @@ SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position) {
   if (parse.body.empty() || parse.bodyOffsets.empty()) return {};
   size_t k = position < 0 ? 0 : static_cast<size_t>(position);
   if (k >= parse.bodyOffsets.size()) k = parse.bodyOffsets.size() - 1;
-  return placeInText(parse.body, parse.bodyOffsets[k], bodyFirstLine);
+  return placeInLines(parse.body, parse.bodyLineStarts, parse.bodyOffsets[k], bodyFirstLine);
 }
 
 namespace {
@@ -249,9 +252,23 @@ namespace {
   problem.place = sourcePlaceOf(ctx, offending);
   problem.chunkIndex = scriptState.chunkIndex;
   problem.message = message;
+  // An error after a line break the statement ran over is the missing ";"'s.
+  const ParseState& parse = *ctx.parse;
+  if (problem.place.line > 0) {
+    std::string_view chunk = parse.body.substr(parse.bodyOffsets.front(),
+                                               parse.bodyOffsets.back() + 1 - parse.bodyOffsets.front());
+    size_t k = std::min(static_cast<size_t>(std::max(offending, 0)), parse.bodyOffsets.size() - 1);
+    size_t missing = missingSemicolonIn(parse.body, chunk);
+    if (missing != std::string::npos && parse.bodyOffsets[k] > missing) {
+      SourcePlace at = placeInLines(parse.body, parse.bodyLineStarts, missing, bodyFirstLine);
+      problem.message = "no ';' at the end of line " + std::to_string(at.line) + ", so the next line is read as " +
+                        "part of this statement: " + message;
+      problem.place = at;
+    }
+  }
   problem.playText = playText;
   if (problem.place.line > 0) {
-    std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, problem.place, "error", message).c_str());
+    std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, problem.place, "error", problem.message).c_str());
   }
   fatalError("ERROR", playText, -1);
 }

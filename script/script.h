@@ -69,6 +69,8 @@ struct ScriptContext {
 
   std::unordered_map<std::string, Variable*> variables;  // the table
   std::string effectName;  // the description file, named by run-time errors
+  std::string code;        // the header's code, and where it stands (line 1), for authors' messages
+  SourcePlace codePlace;
 
   // Every variable ever declared, in declaration order. One that a component
   // alias pushed out of the table lives on for the statements that name it.
@@ -198,6 +200,8 @@ struct VariableReadSink {
   bool missingNumbersReadOne = false;
   Mesh* emptyMesh = nullptr;
   Material* emptyMaterial = nullptr;
+  // Told of findVariable outside parsing: an effect looking a name up itself.
+  void (*lookedUp)(const ScriptContext& ctx, const std::string& name) = nullptr;
 };
 // Null turns the sink off: missing variables end the run again.
 void setVariableReadSink(const VariableReadSink* sink);

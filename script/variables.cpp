@@ -5,6 +5,7 @@
 
 #include "runtime/files/text_readers.h"
 #include "script/internal.h"
+#include "script/state.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ Variable* declareNumeric(ScriptContext& ctx, const std::string& name, int32_t ty
 
 Variable* findVariable(const ScriptContext& ctx, const std::string& name) {
   auto it = ctx.variables.find(name);
+  const VariableReadSink* sink = scriptState.readSink;
+  if (sink && sink->lookedUp && ctx.parse && ctx.parse->body.empty()) sink->lookedUp(ctx, name);
   return it == ctx.variables.end() ? nullptr : it->second;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/files/text_readers.h"
+#include "script/traps.h"
 
 EffectsState effects;
 
@@ -118,6 +119,8 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   if (!effect) return nullptr;
   effect->code = code;
   initEffectScript(effect->script, section);
+  effect->script.code = code;
+  effect->script.codePlace = codePlaceIn(description, code);
   effect->start = section.start;
   effect->length = section.end - section.start;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,

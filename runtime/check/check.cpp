@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "effects/framework/effects.h"
 #include "mesh/mesh.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "render/gpu.h"
 #include "render/material.h"
 #include "render/resources.h"
@@ -20,6 +23,7 @@
 #include "runtime/files/fatal.h"
 #include "runtime/music/music.h"
 #include "render/viewport.h"
+#include "script/traps.h"
 
 namespace {
 
@@ -64,12 +68,6 @@ const char* templateWord(const std::string& kind) {
   return kind.c_str();
 }
 
-std::string readKindText(const char* kind) {
-  std::string k = kind;
-  if (k == "float/vec") return "float or vector";
-  if (k == "string/texture") return "texture or string";
-  return k;
-}
 
 void toldRead(const VariableRead& r) {
   auto owner = check.reads.owners.find(r.ctx);
@@ -79,18 +77,20 @@ void toldRead(const VariableRead& r) {
   const SectionCheck& s = check.reads.sections[index];
   const std::string& name = *r.name;
   noteUse(s.code, name, r.kind);
-  const std::string when = check.reads.perFrame ? "on every frame" : "at set-up";
+  if (s.probe) return;
   const std::string asked = readKindText(r.kind);
   switch (r.outcome) {
     case ReadOutcome::found:
       if (r.text) check.reads.textures.push_back({index, *r.text, r.variable});
+      check.reads.found[r.ctx].insert(name);
       break;
-    case ReadOutcome::missing:
-      addProblem(s.section.name, s.codePlace, true, "missing-variable",
-                 "variable '" + name + "' not found: the code '" + s.code + "' reads it as " + asked + " " + when,
+    case ReadOutcome::missing: {
+      AuthorLine line = missingVariableLine(*r.ctx, name, r.kind);
+      addProblem(s.section.name, {line.line, line.column}, true, "missing-variable", line.message,
                  std::string("Missing variable  \n ") + templateWord(r.kind) + " " + name + "\n\n from\n " +
                      s.section.name + "\n\n");
       break;
+    }
     case ReadOutcome::wrongType: {
       SourcePlace at = r.variable->declaredAt.line > 0 ? r.variable->declaredAt : s.codePlace;
       addProblem(s.section.name, at, true, "variable-type",
@@ -108,13 +108,21 @@ void toldRead(const VariableRead& r) {
   }
 }
 
+void lookedUp(const ScriptContext& ctx, const std::string& name) { check.reads.found[&ctx].insert(name); }
+
 // A headless window with a GL context at the configured size.
-bool openCheckWindow(const RuntimeSettings& s) {
+// The check draws to learn what the effects read, not to look at: the
+// smallest frame keeps every read and leaves the software rasteriser little
+// to fill.
+constexpr int checkFrameWidth = 64;
+constexpr int checkFrameHeight = 64;
+
+bool openCheckWindow() {
   platform::forceHeadless();
   if (!platform::initVideo()) return false;
-  platform::WindowRequest request{s.width, s.height, false, false, windowCaption};
+  platform::WindowRequest request{checkFrameWidth, checkFrameHeight, false, false, windowCaption};
   if (platform::openWindow(request) != platform::WindowResult::ok) return false;
-  setFrameSize(s.width, s.height);
+  setFrameSize(checkFrameWidth, checkFrameHeight);
   initGpu();
   createStandardTargets();
   installResourceLoaders();
@@ -126,8 +134,75 @@ bool openCheckWindow(const RuntimeSettings& s) {
 
 void closeCheckWindow() {
   effects.timeline.clear();
+  check.reads.probes.clear();
   deleteAllTextures();
   platform::shutdownVideo();
+}
+
+void probeCode(const std::string& code);
+
+// The places problems were reported at so far, for steps that say nothing
+// where an earlier problem already stands.
+using PlaceKey = std::tuple<std::string, int, int>;
+std::set<PlaceKey> problemPlaces() {
+  std::set<PlaceKey> places;
+  for (const CheckProblem& p : check.problems) places.insert({p.file, p.place.line, p.place.column});
+  return places;
+}
+
+bool hasProblemAt(const std::set<PlaceKey>& places, const std::string& file, SourcePlace at) {
+  return places.count({file, at.line, at.column}) > 0;
+}
+
+void reportTraps(const std::string& file, std::string_view body) {
+  std::vector<ScriptTrap> traps = findScriptTraps(body);
+  if (traps.empty()) return;
+  std::vector<size_t> lineStarts = lineStartsOf(body);
+  const std::set<PlaceKey> places = problemPlaces();
+  for (const ScriptTrap& t : traps) {
+    SourcePlace at = placeInLines(body, lineStarts, t.offset, bodyFirstLine);
+    if (hasProblemAt(places, file, at)) continue;  // the parse error it caused already says so
+    addProblem(file, at, false,
+               t.kind == ScriptTrap::missingSemicolon ? "missing-semicolon" : "minus-after-operator", t.message);
+  }
+}
+
+// A declaration that no statement reads and no effect read on the frames
+// drawn: a misspelt name, or one the code never asks for.
+void checkUnusedVariables() {
+  std::set<std::string> codes;
+  for (const SectionCheck& s : check.reads.sections) {
+    if (s.loaded) codes.insert(s.code);
+  }
+  for (const std::string& code : codes) probeCode(code);
+  const std::set<PlaceKey> places = problemPlaces();
+  for (const auto& effect : effects.timeline) {
+    auto owner = check.reads.owners.find(&effect->script);
+    if (owner == check.reads.owners.end()) continue;
+    const SectionCheck& s = check.reads.sections[owner->second];
+    if (s.probe) continue;
+    std::set<std::string> used = check.reads.found[&effect->script];
+    for (const std::string& name : namesStatementsRead(effect->script)) used.insert(name);
+    for (const VariableUse& u : check.reads.uses[s.code]) used.insert(u.name);
+    for (const auto& v : effect->script.declared) {
+      if (v->declaredAt.line <= 0 || v->isAlias || used.count(v->name)) continue;
+      if (hasProblemAt(places, s.section.name, v->declaredAt)) continue;  // a misspelling, told as such
+      addProblem(s.section.name, v->declaredAt, false, "unused-variable",
+                 "'" + v->name + "' is declared but no statement uses it and the code '" + s.code + "' does not read it");
+    }
+  }
+}
+
+// A section that starts at or after the production's end never plays.
+void checkSectionsPlay(const ProductionFiles& production) {
+  for (const TimelineSection& section : production.sections) {
+    if (section.start < demoLastTime) continue;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", section.start);
+    addProblem(production.timelineFile, {section.line, 0}, false, "after-end",
+               std::string("'") + section.name + "' starts at " + seconds + " s, at or after the production's end (" +
+                   std::to_string(static_cast<int>(demoLastTime)) + " s): it never plays");
+  }
 }
 
 // Reads every description, checks its header and finds its parse errors;
@@ -144,6 +219,7 @@ void checkDescriptions(const ProductionFiles& production) {
     std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                           description.size() - bodyOffset);
     s.failedChunks = findParseErrors(section, body);
+    reportTraps(section.name, body);
     check.reads.sections.push_back(s);
   }
 }
@@ -168,12 +244,15 @@ void loadSections(const ProductionFiles& production) {
 // active then, as a play would draw it.
 void renderSectionStarts() {
   check.reads.perFrame = true;
+  // Primitives are discarded before rasterisation: only the reads matter.
+  glEnable(GL_RASTERIZER_DISCARD);
   for (const SectionCheck& s : check.reads.sections) {
     if (!s.loaded || !(s.section.end > s.section.start)) continue;
     clearDemoFrame();
     renderActiveEffects(s.section.start, 1.0f / 60.0f);
   }
   glFinish();
+  glDisable(GL_RASTERIZER_DISCARD);
 }
 
 void checkTextureNames() {
@@ -205,35 +284,55 @@ void checkMusic(const ProductionFiles& production) {
   readDataFile(musicFileName, mp3);
 }
 
+// A bare instance of the code, set up and drawn once with a script that
+// declares nothing: what the code can read (missing numbers read as 1, so a
+// switch such as setCamera turns on what it guards). Its reads are noted
+// under the code, never reported.
+void probeCode(const std::string& code) {
+  SectionCheck sc;
+  sc.code = code;
+  sc.section.name = "(" + code + ")";
+  sc.section.end = 1.0f;
+  sc.probe = true;
+  check.reads.sections.push_back(sc);
+  std::unique_ptr<Effect> effect = createEffect(code);
+  effect->code = code;
+  initEffectScript(effect->script, sc.section);
+  effect->script.code = code;
+  effect->start = 0.0f;
+  effect->length = 1.0f;
+  const size_t before = check.reads.loading;
+  const bool readOne = check.reads.sink->missingNumbersReadOne;
+  check.reads.sink->missingNumbersReadOne = true;
+  const bool wasPerFrame = check.reads.perFrame;
+  check.reads.loading = check.reads.sections.size() - 1;
+  check.reads.owners[&effect->script] = check.reads.loading;
+  check.reads.perFrame = false;
+  const int savedStderr = platform::silenceStderr();
+  const size_t problemsBefore = check.problems.size();  // its files are the code's defaults, not the author's
+  effect->setup();
+  check.reads.perFrame = true;
+  clearDemoFrame();
+  glEnable(GL_RASTERIZER_DISCARD);
+  renderEffectFrame(*effect, 0.5f, 1.0f / 60.0f);
+  glDisable(GL_RASTERIZER_DISCARD);
+  platform::restoreStderr(savedStderr);
+  check.problems.resize(problemsBefore);
+  check.reads.loading = before;
+  check.reads.perFrame = wasPerFrame;
+  check.reads.sink->missingNumbersReadOne = readOne;
+  check.reads.probes.push_back(std::move(effect));
+}
+
 // The table of docs/authoring.md: what each code reads from a script that
 // declares nothing, at set-up and on one frame.
 int printVariableTable() {
-  RuntimeSettings s;
-  if (!openCheckWindow(s)) {
+  if (!openCheckWindow()) {
     std::fprintf(stderr, "quorin --check: no GL context could be made\n");
     return 2;
   }
   std::vector<std::string> codes = effectCodes();
-  for (const std::string& code : codes) {
-    SectionCheck sc;
-    sc.code = code;
-    sc.section.name = "(" + code + ")";
-    sc.section.end = 1.0f;
-    check.reads.sections.push_back(sc);
-    std::unique_ptr<Effect> effect = createEffect(code);
-    effect->code = code;
-    initEffectScript(effect->script, sc.section);
-    effect->start = 0.0f;
-    effect->length = 1.0f;
-    check.reads.loading = check.reads.sections.size() - 1;
-    check.reads.owners[&effect->script] = check.reads.loading;
-    check.reads.perFrame = false;
-    effect->setup();
-    check.reads.perFrame = true;
-    clearDemoFrame();
-    renderEffectFrame(*effect, 0.5f, 1.0f / 60.0f);
-    effects.timeline.push_back(std::move(effect));
-  }
+  for (const std::string& code : codes) probeCode(code);
   for (const std::string& code : codes) {
     std::printf("### %s\n\n", code.c_str());
     const std::vector<VariableUse>& list = check.reads.uses[code];
@@ -259,6 +358,8 @@ int runCheck(const RunOptions& options) {
   Material emptyMaterial;
   VariableReadSink sink;
   sink.told = toldRead;
+  sink.lookedUp = lookedUp;
+  check.reads.sink = &sink;
   sink.emptyMesh = &emptyMesh;
   sink.emptyMaterial = &emptyMaterial;
   sink.missingNumbersReadOne = options.listVariables;
@@ -278,13 +379,15 @@ int runCheck(const RunOptions& options) {
   checkTimeline(production);
   checkDescriptions(production);
   settings = production.settings;
-  if (!openCheckWindow(production.settings)) {
+  if (!openCheckWindow()) {
     std::fprintf(stderr, "quorin --check: no GL context could be made\n");
     return 2;
   }
   loadSections(production);
   renderSectionStarts();
   checkTextureNames();
+  checkUnusedVariables();
+  checkSectionsPlay(production);
   checkGlyphs();
   checkMusic(production);
   setVariableReadSink(nullptr);

@@ -5,13 +5,16 @@
 #include <map>
 #include <set>
 #include <string>
+#include <memory>
 #include <vector>
 
+#include "effects/framework/effect.h"
 #include "runtime/files/problem.h"
 #include "runtime/files/text_readers.h"
 
 struct ScriptContext;
 struct Variable;
+struct VariableReadSink;
 
 struct CheckProblem {
   std::string file;
@@ -36,6 +39,7 @@ struct SectionCheck {
   SourcePlace codePlace;  // where the header names the code
   std::vector<size_t> failedChunks;
   bool loaded = false;
+  bool probe = false;  // a bare instance for what its code can read (probeCode)
 };
 
 // One variable a code reads, for the authors' table.
@@ -61,6 +65,9 @@ struct ReadRecord {
   bool perFrame = false;
   std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
   std::vector<TextureRead> textures;
+  std::map<const ScriptContext*, std::set<std::string>> found;  // the names each instance read
+  std::vector<std::unique_ptr<Effect>> probes;
+  VariableReadSink* sink = nullptr;
   size_t lastReader = 0;  // the section of the latest read: the one drawing
   bool json = false;
 };

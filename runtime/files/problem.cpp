@@ -1,5 +1,7 @@
 #include "runtime/files/problem.h"
 
+#include <algorithm>
+
 SourcePlace placeInText(std::string_view text, size_t offset, int firstLine) {
   if (offset > text.size()) offset = text.size();
   SourcePlace place{firstLine, 1};
@@ -12,6 +14,24 @@ SourcePlace placeInText(std::string_view text, size_t offset, int firstLine) {
       ++place.column;
     }
   }
+  return place;
+}
+
+std::vector<size_t> lineStartsOf(std::string_view text) {
+  std::vector<size_t> starts{0};
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') starts.push_back(i + 1);
+  }
+  return starts;
+}
+
+SourcePlace placeInLines(std::string_view text, const std::vector<size_t>& lineStarts, size_t offset, int firstLine) {
+  if (offset > text.size()) offset = text.size();
+  if (lineStarts.empty()) return placeInText(text, offset, firstLine);
+  // the last line start at or before offset
+  size_t line = static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin()) - 1;
+  size_t begin = lineStarts[line];
+  SourcePlace place = placeInText(text.substr(begin), offset - begin, firstLine + static_cast<int>(line));
   return place;
 }
 

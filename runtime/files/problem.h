@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A place in a text file as an editor counts it: lines from 1, columns from
 // 1 with a tab as one column and one column per UTF-8 character. Line 0 means
@@ -17,6 +18,13 @@ struct SourcePlace {
 // The place of byte offset within text, whose first byte is on firstLine
 // (column 1). An offset past the end is the place just after the last byte.
 SourcePlace placeInText(std::string_view text, size_t offset, int firstLine = 1);
+
+// The offset of each line's first byte (0 first), so that many places in one
+// long text are found without counting from its start each time.
+std::vector<size_t> lineStartsOf(std::string_view text);
+// placeInText through such a table of text's line starts.
+SourcePlace placeInLines(std::string_view text, const std::vector<size_t>& lineStarts, size_t offset,
+                         int firstLine = 1);
 
 // "file:line:column: severity: message"; the line and column are left out
 // when they are 0.

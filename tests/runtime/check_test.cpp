@@ -64,38 +64,58 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
   ASSERT_EQ(run.exitStatus, 1) << out << readFile("check.err");
   const std::vector<std::string> expected = {
       "config.txt: error: './duvova/dodazovar.mp3' not found (the music, 'music 1')",
-      "config.txt:2:1: warning: 'resolution 1366 768' is no resolution the engine knows (1024 768, 800 600, 1280 "
-      "1024, 640 480, 512 384, 800 450, 1024 576, 1280 720, 640 360, 1680 1050, 1920 1080, 1440 900, 800 500, 640 "
-      "400): the line changes nothing",
+      "config.txt:2:1: warning: 'resolution 1366 768' is no resolution the engine knows (1024 768, 800 "
+      "600, 1280 1024, 640 480, 512 384, 800 450, 1024 576, 1280 720, 640 360, 1680 1050, 1920 1080, 1440 "
+      "900, 800 500, 640 400): the line changes nothing",
       "config.txt:3:1: warning: unknown configuration word 'rewind=1' (write 'rewind 1' or 'rewind 0')",
-      "fx/mesh.txt:1:8: error: './duvova/meshes/naamari_meta_open.lwo' not found, read by the code 'basicmesh'",
-      "fx/mesh.txt:28:9: warning: the texture 'nothingMakesThis' is used by the code 'basicmesh', but nothing makes "
-      "it (textureLoad, textureMake, or an in or out name of the timeline)",
-      "fx/parse.txt:8:5: error: 'kirkkaus' is int, but the code 'spektrometri' reads it as float: a play leaves the "
-      "effect's own value in its place, unchanged by the script",
+      "fx/mesh.txt:1:8: error: './duvova/meshes/naamari_meta_open.lwo' not found, read by the code "
+      "'basicmesh'",
+      "fx/mesh.txt:28:9: warning: the texture 'nothingMakesThis' is used by the code 'basicmesh', but "
+      "nothing makes it (textureLoad, textureMake, or an in or out name of the timeline)",
+      "fx/parse.txt:8:5: error: 'kirkkaus' is int, but the code 'spektrometri' reads it as float: a play "
+      "leaves the effect's own value in its place, unchanged by the script",
+      "fx/parse.txt:12:7: warning: 'swing' is declared but no statement uses it and the code "
+      "'spektrometri' does not read it",
       "fx/parse.txt:14:3: error: Undefined parameter tme.",
       "fx/parse.txt:16:11: error: Invalid condition compare type in if.",
+      "fx/parse.txt:18:7: warning: 'path' is declared but no statement uses it and the code 'spektrometri' "
+      "does not read it",
       "fx/parse.txt:18:14: error: 'curves/gone.crv' not found",
-      "fx/parse.txt:19:1: warning: text after the last ';', '{' or '}' is never run (a statement ends with ';')",
-      "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecHigh' not found: the code 'spektrometri' reads it as "
+      "fx/parse.txt:19:1: warning: text after the last ';', '{' or '}' is never run (a statement ends with "
+      "';')",
+      "fx/traps.txt:10:7: error: 'scaleXx' — did you mean 'scaleX'? variable 'scaleX' not found: the code "
+      "'spektrometri' reads it as float on every frame",
+      "fx/traps.txt:12:7: warning: 'spare' is declared but no statement uses it and the code "
+      "'spektrometri' does not read it",
+      "fx/traps.txt:13:15: warning: a '-' right after '*' replaces it: 'x * -y' reads as 'x - y' (write 'x "
+      "* (-y)')",
+      "fx/traps.txt:14:16: warning: no ';' at the end of line 14: line 15's 'kirkkaus = …' is read as part "
+      "of this statement",
+      "fx/traps.txt:16:7: warning: 'c' is declared but no statement uses it and the code 'spektrometri' "
+      "does not read it",
+      "fx/traps.txt:16:12: error: no ';' at the end of line 16, so the next line is read as part of this "
+      "statement: Variable named int not found.",
+      "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecHigh' not found: the code 'spektrometri' reads "
+      "it as float on every frame",
+      "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecLow' not found: the code 'spektrometri' reads "
+      "it as float on every frame",
+      "fx/undeclared.txt:1:8: error: variable 'kirkkaus' not found: the code 'spektrometri' reads it as "
       "float on every frame",
-      "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecLow' not found: the code 'spektrometri' reads it as float "
-      "on every frame",
-      "fx/undeclared.txt:1:8: error: variable 'kirkkaus' not found: the code 'spektrometri' reads it as float on "
-      "every frame",
-      "fx/undeclared.txt:1:8: error: variable 'numRevol' not found: the code 'spektrometri' reads it as int on every "
-      "frame",
-      "fx/undeclared.txt:1:8: error: variable 'scaleX' not found: the code 'spektrometri' reads it as float on every "
-      "frame",
-      "fx/undeclared.txt:1:8: error: variable 'suuruus' not found: the code 'spektrometri' reads it as float on "
-      "every frame",
+      "fx/undeclared.txt:1:8: error: variable 'numRevol' not found: the code 'spektrometri' reads it as "
+      "int on every frame",
+      "fx/undeclared.txt:1:8: error: variable 'scaleX' not found: the code 'spektrometri' reads it as "
+      "float on every frame",
+      "fx/undeclared.txt:1:8: error: variable 'suuruus' not found: the code 'spektrometri' reads it as "
+      "float on every frame",
       "fx/unknown.txt:1:8: warning: unknown code 'spektrometr': the section is skipped",
       "timeline.txt:3: error: 'fx/maks.txt' not found",
       "timeline.txt:5:24: warning: start 'ten' is not a number of seconds: it reads as 0",
       "timeline.txt:6: warning: end (40) is not after start (40): the section never plays",
-      "timeline.txt:6:13: warning: the key 'end' is found inside 'fx/blend.txt' (a key counts wherever its text first "
-      "stands in the line): write 'end = ...' before it",
-      "13 errors, 8 warnings in 9 files",
+      "timeline.txt:6:13: warning: the key 'end' is found inside 'fx/blend.txt' (a key counts wherever its "
+      "text first stands in the line): write 'end = ...' before it",
+      "timeline.txt:11: warning: 'fx/spectrum.txt' starts at 296 s, at or after the production's end (296 "
+      "s): it never plays",
+      "15 errors, 15 warnings in 10 files",
   };
   EXPECT_EQ(linesOf(out), expected);
 
@@ -104,11 +124,11 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
   EXPECT_EQ(run.exitStatus, 1);
   std::vector<std::string> json = linesOf(out);
   ASSERT_EQ(json.size(), expected.size());
-  EXPECT_EQ(json[6],
+  EXPECT_EQ(json[7],
             "{\"file\":\"fx/parse.txt\",\"line\":14,\"column\":3,\"severity\":\"error\",\"kind\":\"parse\","
             "\"message\":\"Undefined parameter tme.\",\"playText\":\"Error on line 13, col 10:\\n\\n \\u0009\\n"
             "\\u0009 tme = time;\\n\\nUndefined parameter tme.\"}");
-  EXPECT_EQ(json.back(), "{\"errors\":13,\"warnings\":8,\"files\":9}");
+  EXPECT_EQ(json.back(), "{\"errors\":15,\"warnings\":15,\"files\":10}");
 }
 
 TEST(CheckMode, SampleProductionChecksClean) {
@@ -216,3 +236,21 @@ TEST(CheckMode, AuthoringGuideTableMatchesWhatTheCodesRead) {
 }
 
 }  // namespace
+
+// Where there is no production, a run says so once and ends; it does not play
+// five minutes of black after a message for every file it would have read.
+TEST(NoProduction, OneMessageAndStatusOne) {
+  ScopedTempDir dir;
+  std::string out;
+  ProcessResult run = runQuorin({}, out);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_LT(run.seconds, 10.0);
+  EXPECT_EQ(linesOf(readFile("check.err")),
+            (std::vector<std::string>{"Error: datafile demo.qrn not found.",
+                                      "run quorin in a production's folder (one holding demo.qrn or datapack.dat)"}));
+  for (const char* word : {"-h", "-help", "help", "--help"}) {
+    run = runQuorin({word}, out);
+    EXPECT_EQ(run.exitStatus, 0) << word;
+    EXPECT_EQ(out.rfind("usage: quorin", 0), 0u) << word;
+  }
+}
