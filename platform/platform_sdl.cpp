@@ -8,6 +8,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/message_display.h"
+#include "platform/panel_events.h"
 #include "platform/vkeys.h"
 
 namespace platform {
@@ -220,6 +221,7 @@ void pumpEvents() {
   if (!state.videoStarted) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    feedPanelEvent(event);
     switch (event.type) {
       case SDL_QUIT: state.quit = true; break;
       case SDL_WINDOWEVENT:

@@ -7,6 +7,7 @@
 
 #include "effects/framework/effects.h"
 #include "platform/key_queue.h"
+#include "platform/panel_window.h"
 #include "platform/platform.h"
 #include "platform/vkeys.h"
 #include "render/gpu.h"
@@ -158,10 +159,12 @@ void startAuthoring(const RunOptions& options, const RuntimeSettings& s, const s
     authoring.loopEnd = static_cast<int32_t>(options.loopEnd * 1000.0f);
   }
   startAuthoringSession(timelinePath, s.reloadOnChange);
+  startAuthoringView();
 }
 
 void shutdown() {
   platform::endTimerPeriod();
+  if (settings.rewindEnabled) stopAuthoringView();
   if (settings.commentsEnabled) saveComments(commentsFileName, commentEditor.commentList, buildRevision);
   deleteOverlayFont();
   releaseMusic();
@@ -298,7 +301,7 @@ int runDemo(const std::vector<std::string>& args) {
     if (s.rewindEnabled) {
       AuthoringInput input;
       input.hasFocus = focus;
-      input.editing = commentEditor.editing;
+      input.editing = commentEditor.editing || platform::panelsWantKeyboard();  // a panel's text box has the keys
       input.keyDown = platform::keyDown;
       input.music = musicControl;
       input.collectSections = collectSectionStarts;

@@ -74,6 +74,8 @@ const char* runOptionsHelp() {
          "  A, B                 loop start / end at the current time; A+B or Backspace clears the loop\n"
          "  F5                   reload the production (the last good one stays on an error)\n"
          "  F1 / F2              the state line / the per-effect timing panel\n"
+         "  F3                   the timeline strip: click or drag to move the time, wheel to zoom\n"
+         "  F4                   the variable watch of the sections active now\n"
          "  Numpad + / -         glide to the seek mark\n"
          "  left Shift + Tab     (paused) a new comment at the current time\n"
          "  Tab                  (paused) select the next comment on screen\n"

@@ -55,23 +55,13 @@ bool indexFits(const ScriptContext& ctx, const std::string& name, const char* ki
              -1);
 }
 
-int32_t floatWidth(int32_t type) {
-  switch (type) {
-    case varFloat: return 1;
-    case varVec2: return 2;
-    case varVec3: return 3;
-    case varVec4: return 4;
-    default: return 0;
-  }
-}
-
 bool missingNumbersReadOne() { return scriptState.readSink && scriptState.readSink->missingNumbersReadOne; }
 
 bool floatsAt(const ScriptContext& ctx, const std::string& name, float* out, int index, const char* kind) {
   const Variable* v = require(ctx, name, "float", kind, index);
   if (!v && missingNumbersReadOne()) out[0] = 1.0f;
   if (!v) return false;
-  int32_t width = floatWidth(v->type);
+  int32_t width = floatComponents(v->type);
   if (!typeFits(ctx, name, kind, *v, width > 0, index)) return false;
   if (!indexFits(ctx, name, kind, *v, index, static_cast<size_t>(v->count))) return false;
   const float* words = v->floats + static_cast<size_t>(index) * static_cast<size_t>(v->stride);
@@ -99,6 +89,17 @@ const std::string* textAt(const ScriptContext& ctx, const std::string& name, int
 const Curve emptyCurve;
 
 }  // namespace
+
+int32_t floatComponents(int32_t type) {
+  switch (type) {
+    case varFloat: return 1;
+    case varVec2: return 2;
+    case varVec3: return 3;
+    case varVec4: return 4;
+    default: return 0;
+  }
+}
+
 
 bool getInt(const ScriptContext& ctx, const std::string& name, int32_t* out) { return getIntAt(ctx, name, out, 0); }
 

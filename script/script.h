@@ -56,6 +56,7 @@ struct Variable {
   std::vector<std::string> textures;  // texture: names in the texture registry
   std::vector<std::shared_ptr<Mesh>> meshes;
   std::vector<std::shared_ptr<Material>> materials;
+  std::vector<std::string> files;  // curve, mesh and material: the file of each item, for the authors' watch
 };
 
 struct ParseState;  // the parsed statements and the parser's place (script/internal.h)
@@ -154,6 +155,8 @@ void appendMaterial(Variable& v, std::shared_ptr<Material> material);
 void setText(Variable& v, const std::string& text);
 // "int", "float", ... for a type code; "" for none.
 const char* typeKeyword(int32_t type);
+// Floats per element: 1 to 4 for float, vec2, vec3 and vec4; 0 for the other types.
+int32_t floatComponents(int32_t type);
 
 // --- Typed getters --------------------------------------------------------------
 // A missing variable ends the program ("RUNTIME EFFECT ERROR" naming the

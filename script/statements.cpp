@@ -190,6 +190,7 @@ void loadListItem(ScriptContext& ctx, Variable& target, const std::string& liter
   switch (target.type) {
     case varCurve:
       appendCurve(target, std::make_unique<Curve>(loadCurve(literal)));
+      target.files.push_back(literal);
       break;
     case varString:
       setText(target, literal);
@@ -199,6 +200,7 @@ void loadListItem(ScriptContext& ctx, Variable& target, const std::string& liter
         reportMissingLoader(ctx, "mesh", literal);
       } else if (std::shared_ptr<Mesh> mesh = loaders.loadMesh(literal)) {
         appendMesh(target, std::move(mesh));
+        target.files.push_back(literal);
       }
       break;
     case varMaterial:
@@ -206,6 +208,7 @@ void loadListItem(ScriptContext& ctx, Variable& target, const std::string& liter
         reportMissingLoader(ctx, "material", literal);
       } else if (std::shared_ptr<Material> material = loaders.loadMaterial(literal)) {
         appendMaterial(target, std::move(material));
+        target.files.push_back(literal);
       }
       break;
     default:

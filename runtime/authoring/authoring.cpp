@@ -25,10 +25,15 @@ void startGlide(AuthoringState& state, int step) {
   state.gliding = true;
 }
 
+// The mark at the index, or 0 s without marks.
+float glideTarget(const AuthoringState& state) {
+  bool haveMark = state.markIndex >= 0 && state.markIndex < static_cast<int>(state.seekMarks.size());
+  return haveMark ? state.seekMarks[static_cast<size_t>(state.markIndex)] : 0.0f;
+}
+
 // 0.2 s per frame toward the mark, stopping within 0.2 s of it.
 void continueGlide(AuthoringState& state, FrameClock& clock) {
-  bool haveMark = state.markIndex >= 0 && state.markIndex < static_cast<int>(state.seekMarks.size());
-  float target = haveMark ? state.seekMarks[static_cast<size_t>(state.markIndex)] : 0.0f;
+  float target = glideTarget(state);
   float t = clock.demoTime;
   clock.resyncMusic = true;
   if (t < target) {
@@ -137,10 +142,15 @@ void jumpKeys(AuthoringState& state, FrameClock& clock, const AuthoringInput& in
   bool next = keyWentDown(state, in.keyDown, vk::pageDown);
   bool previous = keyWentDown(state, in.keyDown, vk::pageUp);
   bool home = keyWentDown(state, in.keyDown, vk::home);
+  bool pointer = state.pointerJump;
+  state.pointerJump = false;
   if (!in.hasFocus || in.editing) return;
   float target = 0.0f;
   bool jump = false;
-  if (home) {
+  if (pointer) {
+    target = state.pointerTime;
+    jump = true;
+  } else if (home) {
     target = state.homeTime;
     jump = true;
   } else if ((next || previous) && in.collectSections) {
@@ -157,10 +167,14 @@ void jumpKeys(AuthoringState& state, FrameClock& clock, const AuthoringInput& in
 void viewKeys(AuthoringState& state, const AuthoringInput& in) {
   bool stateLine = keyWentDown(state, in.keyDown, vk::f1);
   bool timing = keyWentDown(state, in.keyDown, vk::f2);
+  bool strip = keyWentDown(state, in.keyDown, vk::f3);
+  bool watch = keyWentDown(state, in.keyDown, vk::f4);
   bool reload = keyWentDown(state, in.keyDown, vk::f5);
   if (!in.hasFocus || in.editing) return;
   if (stateLine) state.showStateLine = !state.showStateLine;
   if (timing) state.showTimingPanel = !state.showTimingPanel;
+  if (strip) state.showTimelineStrip = !state.showTimelineStrip;
+  if (watch) state.showVariableWatch = !state.showVariableWatch;
   if (reload) state.reloadRequested = true;
 }
 
@@ -216,7 +230,11 @@ std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock
                             const std::vector<std::string>& activeSections) {
   char text[128];
   std::string line;
-  if (state.windSpeed != 0) {
+  if (state.gliding) {
+    // Time runs toward the mark whether paused or not.
+    std::snprintf(text, sizeof text, "   gliding to %.3f s", static_cast<double>(glideTarget(state)));
+    line += text;
+  } else if (state.windSpeed != 0) {
     std::snprintf(text, sizeof text, "   winding x%d", state.windSpeed);
     line += text;
   } else if (clock.paused) {

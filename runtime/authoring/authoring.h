@@ -33,6 +33,10 @@ struct AuthoringState {
   int windSpeed = 0;            // this frame's winding, in times real time (0: none)
   bool showStateLine = true;    // F1
   bool showTimingPanel = false; // F2
+  bool showTimelineStrip = false;  // F3
+  bool showVariableWatch = false;  // F4
+  bool pointerJump = false;     // the strip was clicked or dragged: jump to pointerTime
+  float pointerTime = 0.0f;
   bool reloadRequested = false; // F5; the frame loop clears it
   bool held[256] = {};          // the held flags of the keys above, by code
 };
@@ -72,7 +76,7 @@ bool neighbourSection(const std::vector<float>& times, float t, bool forward, fl
 // The loop range in use: both ends set and start before end.
 bool loopActive(const AuthoringState& state);
 
-// The state line: time, "paused" or the winding speed, the loop and the
+// The state line: time, "paused", the winding speed or the glide, the loop and the
 // description files of the sections active now.
 std::string stateLineText(const AuthoringState& state, const FrameClock& clock,
                           const std::vector<std::string>& activeSections);

@@ -1,7 +1,5 @@
 #include "runtime/authoring/authoring_view.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 
 #include "effects/framework/effect_timing.h"
@@ -10,39 +8,14 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "runtime/authoring/comments.h"
-#include "runtime/authoring/overlay_font.h"
+#include "runtime/authoring/authoring_panels.h"
+#include "runtime/authoring/music_envelope.h"
+#include "runtime/music/music.h"
+#include "runtime/settings.h"
 
 AuthoringSession authoringSession;
 
 namespace {
-
-constexpr float lineScale = 0.045f;  // overlay font ems to the viewport's -1..1
-constexpr float lineStep = 0.06f;
-
-void drawLine(const std::string& text, float x, float y, float red, float green, float blue) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glTranslatef(x, y, 0.0f);
-  glScalef(lineScale, lineScale, 1.0f);
-  glColor4f(red, green, blue, 1.0f);
-  drawOverlayText(text, false);
-}
-
-// A dimmed band behind lines, so that they read on a bright picture.
-void drawBand(float x0, float y0, float x1, float y1) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(0.0f, 0.0f, 0.0f, 0.6f);
-  glBegin(GL_QUADS);
-  glVertex2f(x0, y0);
-  glVertex2f(x1, y0);
-  glVertex2f(x1, y1);
-  glVertex2f(x0, y1);
-  glEnd();
-  glDisable(GL_BLEND);
-}
 
 std::vector<std::string> activeSections(float time) {
   std::vector<std::string> names;
@@ -50,23 +23,6 @@ std::vector<std::string> activeSections(float time) {
     if (effect->start <= time && time < effect->start + effect->length) names.push_back(effect->script.effectName);
   }
   return names;
-}
-
-void drawTimingPanel(const AuthoringSession& session, float time) {
-  std::vector<std::string> lines = {"ms per frame (GPU included)   script"};
-  for (size_t i = 0; i < effects.timeline.size() && i < session.timing.size(); ++i) {
-    const Effect& effect = *effects.timeline[i];
-    if (!(effect.start <= time && time < effect.start + effect.length) || !session.timing[i].seen) continue;
-    char text[256];
-    std::snprintf(text, sizeof text, "%7.2f  %6.2f  %s (%s)", session.timing[i].renderMs, session.timing[i].scriptMs,
-                  effect.script.effectName.c_str(), effect.code.c_str());
-    lines.push_back(text);
-  }
-  float top = 0.95f;
-  drawBand(0.0f, top - lineStep * static_cast<float>(lines.size()) - 0.02f, 1.0f, top + 0.01f);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    drawLine(lines[i], 0.02f, top - lineStep * static_cast<float>(i + 1) + 0.015f, 0.85f, 0.95f, 0.85f);
-  }
 }
 
 }  // namespace
@@ -131,27 +87,24 @@ void endTiming(AuthoringSession& session) {
   effectTiming.enabled = false;
 }
 
-void drawAuthoringView(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock) {
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  if (state.showTimingPanel) drawTimingPanel(session, clock.demoTime);
+void startAuthoringView() {
+  startAuthoringPanels();
+  // Once, beside the play: the decoding takes a few seconds of the second core.
+  startMusicEnvelope(musicStreamBytes(), demoEndTime + 1.0f);
+}
+
+void stopAuthoringView() {
+  stopMusicEnvelope();
+  stopAuthoringPanels();
+}
+
+void drawAuthoringView(AuthoringState& state, AuthoringSession& session, const FrameClock& clock) {
   std::vector<std::string> sections = activeSections(clock.demoTime);
   std::string status = stateLineStatus(state, clock, sections);
+  std::string line = stateLineText(state, clock, sections);
   if (status != session.lastStatus) {
-    platform::debugOutput("state line: " + stateLineText(state, clock, sections) + "\n");
+    platform::debugOutput("state line: " + line + "\n");
     session.lastStatus = status;
   }
-  float y = -0.97f;
-  if (state.showStateLine) {
-    drawBand(-1.0f, -1.0f, 1.0f, y + lineStep);
-    drawLine(stateLineText(state, clock, sections), -0.98f, y + 0.01f, 1.0f, 1.0f, 1.0f);
-    y += lineStep;
-  }
-  if (!session.problems.empty()) {
-    drawBand(-1.0f, y, 1.0f, y + lineStep * static_cast<float>(session.problems.size()) + 0.01f);
-    for (auto p = session.problems.rbegin(); p != session.problems.rend(); ++p) {
-      drawLine(formatProblem(*p), -0.98f, y + 0.015f, 1.0f, 0.55f, 0.45f);
-      y += lineStep;
-    }
-  }
+  drawAuthoringPanels(state, session, clock, line, demoEndTime + 1.0f);
 }

@@ -28,6 +28,7 @@ struct AuthoringSession {
   bool trial = false;              // this frame is a reloaded production's first
   double reloadStart = 0.0;        // seconds, for the "reload: done in" line
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
+  double panelMs = 0.0;            // CPU time of the panels, smoothed like the effects' figures
 };
 
 extern AuthoringSession authoringSession;
@@ -51,7 +52,13 @@ bool trialFailed(AuthoringSession& session);
 void beginTiming(const AuthoringState& state);
 void endTiming(AuthoringSession& session);
 
-// The state line, the problems and the timing panel over the picture, in the
-// letterbox viewport. A state line whose words (not its time) changed also
-// goes to the debugger output.
-void drawAuthoringView(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock);
+// After the window opens: the panels, and the music's loudness envelope
+// measured on a second thread. stopAuthoringView at the end of the run.
+void startAuthoringView();
+void stopAuthoringView();
+
+// The state line, the problems, the timing panel, the timeline strip and the
+// variable watch over the picture (authoring_panels.h). A state line whose
+// words (not its time) changed also goes to the debugger output. A click or
+// drag on the strip leaves a time request in state for the next frame.
+void drawAuthoringView(AuthoringState& state, AuthoringSession& session, const FrameClock& clock);

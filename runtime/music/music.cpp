@@ -458,6 +458,11 @@ void goOnWithoutMusic(const std::string& problem) {
 void setMusicEnabled(bool enabled) { sound.musicEnabled = enabled; }
 bool musicEnabled() { return sound.musicEnabled; }
 
+DataBuffer musicStreamBytes() {
+  std::lock_guard<std::mutex> guard(sound.lock);
+  return sound.stream.data;
+}
+
 void startMusic() {
   if (!sound.musicEnabled) return;
   createSoundSystem();

@@ -105,6 +105,9 @@ void syncMusicTo(float demoTime);
 void releaseMusic();
 // The music's sample rate while it plays, else 0.
 int musicSampleRate();
+// A copy of the MP3 bytes the music plays from (empty without music), for
+// work beside the play such as the authors' loudness envelope.
+DataBuffer musicStreamBytes();
 
 // --- Decoding the soundtrack whole ------------------------------------------
 

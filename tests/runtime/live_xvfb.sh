@@ -13,22 +13,7 @@ production=$2
 out=$3
 source "$(dirname "$0")/../support/xvfb.sh"
 
-work=$out/live
-rm -rf "$work"
-mkdir -p "$work/run"
-startXvfb "$work"
-cp -r "$production"/. "$work/run"
-log=$work/run/quorin.log
-
-fail() {
-  echo "FAIL: $*"
-  screenshotOnFailure "$out/failure.png"
-  printProgramLog "$log"
-  exit 1
-}
-
-logHas() { grep -q -- "$1" "$log"; }
-titleTime() { xdotool getwindowname "$window" | sed -n 's/.*TIME: *\([0-9.]*\).*/\1/p'; }
+prepareProductionRun "$out" live "$production"
 timeAtLeast() { awk -v t="$(titleTime)" -v m="$1" 'BEGIN { exit !(t != "" && t >= m) }'; }
 linesOf() { grep -c -- "$1" "$log"; }
 

@@ -120,3 +120,26 @@ printProgramLog() {
 # The program's last lines of its own (not "not found"), on one line, for a
 # failure message.
 lastWords() { grep -v -E ': not found$' "$1" | tail -n 3 | tr '\n' ' '; }
+
+# A production run under Xvfb: work=OUT/NAME with a copy of the production in
+# work/run, the server started, log=work/run/quorin.log, and fail() to end the
+# test with the screen and the program's log.
+prepareProductionRun() {
+  work=$1/$2
+  rm -rf "$work"
+  mkdir -p "$work/run"
+  startXvfb "$work"
+  cp -r "$3"/. "$work/run"
+  log=$work/run/quorin.log
+  failureShot=$1/failure.png
+}
+
+fail() {
+  echo "FAIL: $*"
+  screenshotOnFailure "$failureShot"
+  printProgramLog "$log"
+  exit 1
+}
+
+logHas() { grep -q -- "$1" "$log"; }
+titleTime() { xdotool getwindowname "$window" | sed -n 's/.*TIME: *\([0-9.]*\).*/\1/p'; }

@@ -1,0 +1,349 @@
+#include "runtime/authoring/authoring_panels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+
+#include "effects/framework/effects.h"
+#include "platform/panel_window.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "runtime/authoring/comments.h"
+#include "runtime/authoring/loudness_envelope.h"
+#include "runtime/authoring/music_envelope.h"
+#include "runtime/authoring/timeline_strip.h"
+#include "runtime/authoring/variable_watch.h"
+#include "runtime/music/music.h"
+
+namespace {
+
+struct PanelsState {
+  bool started = false;
+  StripView view;             // the strip's zoom; empty until first shown
+  bool dragging = false;
+  float lastPointerTime = -1.0f;
+  char filter[64] = {};
+  bool watchWasShown = false;
+  // Each instance's values of the previous frame, for the changed marks.
+  std::unordered_map<const Effect*, std::unordered_map<std::string, std::string>> previous;
+  std::vector<WatchRow> rows;  // scratch, kept to avoid reallocating every frame
+};
+
+PanelsState panels;
+
+constexpr ImGuiWindowFlags fixedWindow = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoFocusOnAppearing;
+constexpr ImGuiWindowFlags bareWindow = fixedWindow | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
+
+bool activeAt(const Effect& effect, float time) { return effect.start <= time && time < effect.start + effect.length; }
+
+// --- F1: the state line and the reload problems -----------------------------
+
+float drawStateWindow(const AuthoringState& state, const AuthoringSession& session, const std::string& line,
+                      float bottom, float width) {
+  if (!state.showStateLine && session.problems.empty()) return bottom;
+  ImGui::SetNextWindowPos(ImVec2(0, bottom), ImGuiCond_Always, ImVec2(0, 1));
+  ImGui::SetNextWindowSize(ImVec2(width, 0));
+  ImGui::Begin("##state", nullptr, bareWindow | ImGuiWindowFlags_AlwaysAutoResize);
+  ImGui::PushTextWrapPos(width - 8.0f);
+  for (auto p = session.problems.begin(); p != session.problems.end(); ++p) {
+    ImGui::TextColored(ImVec4(1.0f, 0.55f, 0.45f, 1.0f), "%s", formatProblem(*p).c_str());
+  }
+  // Wrapped at the window's edge, so every active section's name shows.
+  if (state.showStateLine) ImGui::TextUnformatted(line.c_str());
+  ImGui::PopTextWrapPos();
+  float top = bottom - ImGui::GetWindowHeight();
+  ImGui::End();
+  return top;
+}
+
+// --- F2: per-effect timing ----------------------------------------------------
+
+void drawTimingWindow(const AuthoringSession& session, float time, float width) {
+  ImGui::SetNextWindowPos(ImVec2(width, 0), ImGuiCond_Always, ImVec2(1, 0));
+  ImGui::Begin("Timing", nullptr, fixedWindow | ImGuiWindowFlags_AlwaysAutoResize);
+  if (ImGui::BeginTable("timing", 3, ImGuiTableFlags_SizingFixedFit)) {
+    ImGui::TableSetupColumn("render ms (GPU incl.)");
+    ImGui::TableSetupColumn("script ms (CPU)");
+    ImGui::TableSetupColumn("effect");
+    ImGui::TableHeadersRow();
+    for (size_t i = 0; i < effects.timeline.size() && i < session.timing.size(); ++i) {
+      const Effect& effect = *effects.timeline[i];
+      if (!activeAt(effect, time) || !session.timing[i].seen) continue;
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ImGui::Text("%7.2f", session.timing[i].renderMs);
+      ImGui::TableNextColumn();
+      ImGui::Text("%6.2f", session.timing[i].scriptMs);
+      ImGui::TableNextColumn();
+      ImGui::Text("%s (%s)", effect.script.effectName.c_str(), effect.code.c_str());
+    }
+    ImGui::EndTable();
+  }
+  ImGui::Text("panels %.2f ms per frame (CPU)", session.panelMs);
+  ImGui::End();
+}
+
+// --- F3: the timeline strip ---------------------------------------------------
+
+constexpr float marksHeight = 16.0f;
+constexpr float rowHeight = 16.0f;
+constexpr float envelopeHeight = 36.0f;
+
+std::vector<StripSection> stripSections() {
+  std::vector<StripSection> sections;
+  for (const auto& effect : effects.timeline) {
+    StripSection s;
+    s.file = effect->script.effectName;
+    s.code = effect->code;
+    s.start = effect->start;
+    s.end = effect->start + effect->length;
+    s.inputs = effect->script.inputNames;
+    if (findVariable(effect->script, "textureOut")) getText(effect->script, "textureOut", &s.output, 0);
+    char name[32];
+    for (int i = 0;; ++i) {
+      std::snprintf(name, sizeof name, "paramIn%d", i);
+      if (!findVariable(effect->script, name)) break;
+      float value[4] = {};
+      getFloats(effect->script, name, value);
+      s.params.push_back(value[0]);
+    }
+    sections.push_back(std::move(s));
+  }
+  return sections;
+}
+
+void sectionTooltip(const StripSection& s) {
+  ImGui::BeginTooltip();
+  ImGui::Text("%s  (%s)", s.file.c_str(), s.code.c_str());
+  ImGui::Text("%.3f s to %.3f s", static_cast<double>(s.start), static_cast<double>(s.end));
+  std::string in;
+  for (const std::string& name : s.inputs) in += (in.empty() ? "" : ", ") + name;
+  ImGui::Text("in: %s   out: %s", in.empty() ? "-" : in.c_str(), s.output.empty() ? "-" : s.output.c_str());
+  std::string params;
+  for (float p : s.params) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%g", params.empty() ? "" : ", ", static_cast<double>(p));
+    params += text;
+  }
+  ImGui::Text("params: %s", params.empty() ? "-" : params.c_str());
+  ImGui::EndTooltip();
+}
+
+// The loudest bin of each pixel column, scaled to the loudest of the music.
+void drawEnvelope(ImDrawList* draw, const StripView& view, const StripGeometry& g, float top) {
+  const std::vector<float>* bins = musicEnvelope();
+  if (!bins || bins->empty()) {
+    draw->AddText(ImVec2(g.left + 4, top + 8), IM_COL32(150, 150, 150, 255), musicEnabled() ? "(measuring the music)" : "(no music)");
+    return;
+  }
+  float loudest = *std::max_element(bins->begin(), bins->end());
+  if (!(loudest > 0.0f)) return;
+  for (float x = 0; x < g.width; x += 1.0f) {
+    float t0 = stripTimeAt(view, g, g.left + x), t1 = stripTimeAt(view, g, g.left + x + 1.0f);
+    size_t b0 = static_cast<size_t>(std::max(0.0f, t0 * envelopeBinsPerSecond));
+    size_t b1 = static_cast<size_t>(std::max(0.0f, t1 * envelopeBinsPerSecond));
+    float level = 0.0f;
+    for (size_t b = b0; b <= b1 && b < bins->size(); ++b) level = std::max(level, (*bins)[b]);
+    float h = level / loudest * envelopeHeight;
+    float bottom = top + envelopeHeight;
+    draw->AddLine(ImVec2(g.left + x + 0.5f, bottom), ImVec2(g.left + x + 0.5f, bottom - h), IM_COL32(90, 170, 230, 255));
+  }
+}
+
+void drawMarks(ImDrawList* draw, const StripView& view, const StripGeometry& g, float top, float bottom) {
+  float pixelsPerTen = g.width / (view.end - view.start) * 10.0f;
+  for (const StripMark& m : stripMarks(view, g)) {
+    float x = stripXAt(view, g, m.time);
+    draw->AddLine(ImVec2(x, top + (m.tenSeconds ? 0.0f : 10.0f)), ImVec2(x, m.tenSeconds ? bottom : top + marksHeight),
+                  m.tenSeconds ? IM_COL32(255, 255, 255, 70) : IM_COL32(255, 255, 255, 110));
+    int second = static_cast<int>(std::lround(m.time));
+    // Labels where they fit: every ten seconds, or every minute when crowded.
+    if (m.tenSeconds && (pixelsPerTen >= 30.0f || second % 60 == 0)) {
+      char label[16];
+      std::snprintf(label, sizeof label, "%d", second);
+      draw->AddText(ImVec2(x + 2, top), IM_COL32(220, 220, 220, 255), label);
+    }
+  }
+}
+
+void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, const StripView& view,
+                  const StripGeometry& g) {
+  for (const StripSection& s : sections) {
+    float x0 = std::max(stripXAt(view, g, s.start), g.left);
+    float x1 = std::min(stripXAt(view, g, s.end), g.left + g.width);
+    if (x1 <= x0) continue;
+    float y0 = g.rowsTop + static_cast<float>(s.row) * g.rowHeight + 1.0f;
+    ImVec2 a(x0, y0), b(std::max(x1 - 1.0f, x0 + 1.0f), y0 + g.rowHeight - 2.0f);
+    draw->AddRectFilled(a, b, codeColour(s.code));
+    draw->PushClipRect(a, b, true);
+    draw->AddText(ImVec2(x0 + 3, y0), IM_COL32(0, 0, 0, 255), s.file.c_str());
+    draw->PopClipRect();
+  }
+}
+
+// Loop marks, comment ticks and the current time over everything else.
+void drawTimeMarks(ImDrawList* draw, const AuthoringState& state, const FrameClock& clock, const StripView& view,
+                   const StripGeometry& g, float top, float bottom) {
+  if (state.hasLoopStart && state.hasLoopEnd) {
+    float a = stripXAt(view, g, state.loopStart * 0.001f), b = stripXAt(view, g, state.loopEnd * 0.001f);
+    draw->AddRectFilled(ImVec2(a, top), ImVec2(b, bottom), IM_COL32(80, 255, 120, 40));
+  }
+  if (state.hasLoopStart) {
+    float x = stripXAt(view, g, state.loopStart * 0.001f);
+    draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), IM_COL32(80, 255, 120, 255), 2.0f);
+  }
+  if (state.hasLoopEnd) {
+    float x = stripXAt(view, g, state.loopEnd * 0.001f);
+    draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), IM_COL32(80, 255, 120, 255), 2.0f);
+  }
+  for (const Comment& comment : commentEditor.commentList) {
+    float x = stripXAt(view, g, comment.time);
+    draw->AddTriangleFilled(ImVec2(x - 4, top), ImVec2(x + 4, top), ImVec2(x, top + 8), IM_COL32(255, 220, 60, 255));
+  }
+  float now = stripXAt(view, g, clock.demoTime);
+  draw->AddLine(ImVec2(now, top), ImVec2(now, bottom), IM_COL32(255, 60, 60, 255), 2.0f);
+}
+
+// Wheel zoom around the pointer; a press jumps and a drag scrubs, through
+// the same jump the keys make (taken on the next frame).
+void stripMouse(AuthoringState& state, const StripGeometry& g, float total, bool hovered, bool held) {
+  ImGuiIO& io = ImGui::GetIO();
+  float pointer = stripTimeAt(panels.view, g, io.MousePos.x);
+  if (hovered && io.MouseWheel != 0.0f) zoomStrip(panels.view, pointer, io.MouseWheel, total);
+  if (!held) {
+    panels.lastPointerTime = -1.0f;
+    return;
+  }
+  float target = std::min(std::max(pointer, 0.0f), total);
+  if (target == panels.lastPointerTime) return;  // held still: no music resync every frame
+  panels.lastPointerTime = target;
+  state.pointerJump = true;
+  state.pointerTime = target;
+}
+
+float drawTimelineStrip(AuthoringState& state, const FrameClock& clock, float total, float width, float height) {
+  if (panels.view.end <= panels.view.start) panels.view = wholeStrip(total);
+  std::vector<StripSection> sections = stripSections();
+  int rows = std::max(packStripRows(sections), 1);
+  float stripHeight = marksHeight + rowHeight * static_cast<float>(rows) + envelopeHeight;
+  float padding = 6.0f;
+  ImGui::SetNextWindowPos(ImVec2(0, height), ImGuiCond_Always, ImVec2(0, 1));
+  ImGui::SetNextWindowSize(ImVec2(width, stripHeight + 2 * padding));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(padding, padding));
+  ImGui::Begin("##strip", nullptr, bareWindow | ImGuiWindowFlags_NoScrollWithMouse);
+  ImVec2 origin = ImGui::GetCursorScreenPos();
+  StripGeometry g{origin.x, width - 2 * padding, origin.y + marksHeight, rowHeight};
+  ImGui::InvisibleButton("##band", ImVec2(g.width, stripHeight));
+  bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+  stripMouse(state, g, total, hovered, held);
+
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  float bottom = origin.y + stripHeight;
+  float envelopeTop = g.rowsTop + rowHeight * static_cast<float>(rows);
+  drawEnvelope(draw, panels.view, g, envelopeTop);
+  drawMarks(draw, panels.view, g, origin.y, bottom);
+  drawSections(draw, sections, panels.view, g);
+  drawTimeMarks(draw, state, clock, panels.view, g, origin.y, bottom);
+  if (hovered && !held) {
+    ImVec2 mouse = ImGui::GetIO().MousePos;
+    int under = stripSectionAt(sections, panels.view, g, mouse.x, mouse.y);
+    if (under >= 0) sectionTooltip(sections[static_cast<size_t>(under)]);
+  }
+  float top = height - ImGui::GetWindowHeight();
+  ImGui::End();
+  ImGui::PopStyleVar();
+  return top;
+}
+
+// --- F4: the variable watch -----------------------------------------------------
+
+void drawWatchRows(const std::vector<WatchRow>& rows) {
+  if (!ImGui::BeginTable("vars", 3, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) return;
+  ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch, 1.0f);
+  ImGui::TableSetupColumn("type", ImGuiTableColumnFlags_WidthStretch, 0.55f);
+  ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch, 1.6f);
+  for (const WatchRow& row : rows) {
+    if (!watchFilterMatches(panels.filter, row.name)) continue;
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    // Changed since the last frame: marked and in yellow.
+    if (row.changed) {
+      ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "* %s", row.name.c_str());
+    } else {
+      ImGui::Text("  %s", row.name.c_str());
+    }
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(row.type.c_str());
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(row.value.c_str());
+  }
+  ImGui::EndTable();
+}
+
+// The first frame the watch shows, its rows also go to the debugger output.
+void tellWatchRows(const Effect& effect, const std::vector<WatchRow>& rows) {
+  for (const WatchRow& row : rows) {
+    platform::debugOutput("watch: " + effect.script.effectName + " " + row.name + " " + row.type + " " + row.value + "\n");
+  }
+}
+
+void drawVariableWatch(const FrameClock& clock, float width, float bottom) {
+  bool firstFrame = !panels.watchWasShown;
+  panels.watchWasShown = true;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(std::max(width * 0.5f, 360.0f), std::max(bottom, 120.0f)));
+  ImGui::Begin("Variables", nullptr, fixedWindow);
+  ImGui::SetNextItemWidth(-1.0f);
+  ImGui::InputTextWithHint("##filter", "filter by name", panels.filter, sizeof panels.filter);
+  for (const auto& effect : effects.timeline) {
+    if (!activeAt(*effect, clock.demoTime)) continue;
+    readWatchRows(effect->script, panels.rows);
+    markWatchChanges(panels.rows, panels.previous[effect.get()]);
+    if (firstFrame) tellWatchRows(*effect, panels.rows);
+    std::string header = effect->script.effectName + "  (" + effect->code + ")##" +
+                         std::to_string(reinterpret_cast<uintptr_t>(effect.get()));
+    if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) drawWatchRows(panels.rows);
+  }
+  ImGui::End();
+}
+
+}  // namespace
+
+bool startAuthoringPanels() {
+  panels.started = platform::startPanels();
+  if (!panels.started) std::fprintf(stderr, "authoring panels could not start; the state line and panels are off\n");
+  return panels.started;
+}
+
+void stopAuthoringPanels() {
+  if (panels.started) platform::stopPanels();
+  panels = PanelsState{};
+}
+
+void drawAuthoringPanels(AuthoringState& state, AuthoringSession& session, const FrameClock& clock,
+                         const std::string& stateLine, float total) {
+  if (!panels.started) return;
+  double begin = platform::monotonicSeconds();
+  platform::beginPanelFrame();
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  float bottom = size.y;
+  if (state.showTimelineStrip) bottom = drawTimelineStrip(state, clock, total, size.x, bottom);
+  bottom = drawStateWindow(state, session, stateLine, bottom, size.x);
+  if (state.showVariableWatch) {
+    drawVariableWatch(clock, size.x, bottom);
+  } else {
+    panels.watchWasShown = false;
+    panels.previous.clear();
+  }
+  if (state.showTimingPanel) drawTimingWindow(session, clock.demoTime, size.x);
+  platform::endPanelFrame();
+  // Smoothed like the effects' figures: f = f + (x - f) / 20.
+  double ms = (platform::monotonicSeconds() - begin) * 1000.0;
+  session.panelMs += (ms - session.panelMs) / 20.0;
+}

@@ -1,0 +1,108 @@
+#include "runtime/authoring/variable_watch.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+  return text;
+}
+
+std::string element(const ScriptContext& ctx, const Variable& v, int index) {
+  if (v.type == varInt) {
+    int32_t value = 0;
+    getIntAt(ctx, v.name, &value, index);
+    return std::to_string(value);
+  }
+  float values[4] = {};
+  getFloatsAt(ctx, v.name, values, index);
+  int width = floatComponents(v.type);
+  if (width == 1) return number(values[0]);
+  std::string text = "(";
+  for (int k = 0; k < width; ++k) text += (k ? ", " : "") + number(values[k]);
+  return text + ")";
+}
+
+std::string numbers(const ScriptContext& ctx, const Variable& v) {
+  if (v.count <= 1) return element(ctx, v, 0);
+  std::string text = "[";
+  int shown = v.count < watchArrayShown ? v.count : watchArrayShown;
+  for (int i = 0; i < shown; ++i) text += (i ? ", " : "") + element(ctx, v, i);
+  if (shown < v.count) text += ", ...";
+  return text + "] (" + std::to_string(v.count) + ")";
+}
+
+std::string nameList(const std::vector<std::string>& names) {
+  std::string text;
+  int shown = 0;
+  for (const std::string& name : names) {
+    if (shown == watchArrayShown) break;
+    text += (shown++ ? ", " : "") + name;
+  }
+  if (names.size() > static_cast<size_t>(shown)) text += ", ... (" + std::to_string(names.size()) + ")";
+  return text.empty() ? "(none)" : text;
+}
+
+std::string textureNames(const ScriptContext& ctx, const Variable& v) {
+  std::vector<std::string> names(v.textures.size());
+  for (size_t i = 0; i < names.size(); ++i) getText(ctx, v.name, &names[i], static_cast<int>(i));
+  return nameList(names);
+}
+
+}  // namespace
+
+std::string watchValueText(const ScriptContext& ctx, const Variable& v) {
+  switch (v.type) {
+    case varInt:
+    case varFloat:
+    case varVec2:
+    case varVec3:
+    case varVec4:
+      return numbers(ctx, v);
+    case varString: {
+      std::string text;
+      getText(ctx, v.name, &text, 0);
+      return "\"" + text + "\"";
+    }
+    case varTexture: return textureNames(ctx, v);
+    case varCurve:
+    case varMesh:
+    case varMaterial: return nameList(v.files);
+    default: return "";
+  }
+}
+
+void readWatchRows(const ScriptContext& ctx, std::vector<WatchRow>& rows) {
+  rows.clear();
+  for (const auto& declared : ctx.declared) {
+    const Variable& v = *declared;
+    if (v.isAlias || findVariable(ctx, v.name) != &v) continue;
+    WatchRow row;
+    row.name = v.name;
+    row.type = typeKeyword(v.type);
+    bool numeric = floatComponents(v.type) > 0 || v.type == varInt;
+    if (numeric && v.count > 1) row.type += "[" + std::to_string(v.count) + "]";
+    row.value = watchValueText(ctx, v);
+    rows.push_back(std::move(row));
+  }
+}
+
+void markWatchChanges(std::vector<WatchRow>& rows, std::unordered_map<std::string, std::string>& previous) {
+  for (WatchRow& row : rows) {
+    auto found = previous.find(row.name);
+    row.changed = found != previous.end() && found->second != row.value;
+    previous[row.name] = row.value;
+  }
+}
+
+bool watchFilterMatches(const std::string& filter, const std::string& name) {
+  if (filter.empty()) return true;
+  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  std::string a, b;
+  for (char c : filter) a += lower(static_cast<unsigned char>(c));
+  for (char c : name) b += lower(static_cast<unsigned char>(c));
+  return b.find(a) != std::string::npos;
+}

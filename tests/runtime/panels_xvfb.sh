@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The authors' panels in a real X window, with real key and mouse events from
+# xdotool: F3 shows the timeline strip in a band along the bottom and leaves
+# the picture above it alone; with F3 off again the window is exactly as
+# before; a click on the strip moves the demo time there (the title says so);
+# F4 lists the active section's variables with their values (told on stderr
+# with QUORIN_DEBUG set).
+# usage: panels_xvfb.sh QUORIN_BINARY PRODUCTION_DIR MAKE_MUSIC_BINARY OUTPUT_DIR
+# Leaves OUTPUT_DIR/panels_{plain,strip,watch}.png.
+set -u
+quorin=$1
+production=$2
+makeMusic=$3
+out=$4
+source "$(dirname "$0")/../support/xvfb.sh"
+
+prepareProductionRun "$out" panels "$production"
+mkdir -p "$work/run/duvova"
+# Music, so that the strip has a loudness envelope to show.
+sed -i 's/^music 0/music 1/' "$work/run/config.txt"
+"$makeMusic" --seconds 40 "$work/run/duvova/dodazovar.mp3" > "$work/make_music.log" 2>&1 ||
+  { echo "FAIL: make_music"; cat "$work/make_music.log"; exit 1; }
+
+timeBetween() { awk -v t="$(titleTime)" -v a="$1" -v b="$2" 'BEGIN { exit !(t != "" && t >= a && t <= b) }'; }
+shot() { import -window "$window" "$1" 2> /dev/null; }
+# The number of pixels that differ between two screenshots, in a region WxH+X+Y.
+differing() {
+  compare -metric AE -extract "$3" "$1" "$2" null: 2>&1 | sed 's/ .*//'
+}
+
+(cd "$work/run" && QUORIN_DEBUG=1 exec "$quorin") > "$log" 2>&1 &
+demo=$!
+waitPid=$demo
+window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
+xdotool windowfocus --sync "$window"
+# The pointer away from the window, so nothing is hovered.
+xdotool mousemove 1200 1000
+waitUntil logHas "state line: .*fx/first.txt" || fail "no state line naming the first section"
+xdotool key space
+waitUntil logHas "state line: .*paused" || fail "the state line does not say paused"
+sleep 1
+shot "$work/plain.png"
+
+# F3: the strip along the bottom (the window is 640 x 360).
+xdotool key F3
+stripShown() {
+  shot "$work/strip.png"
+  [ "$(differing "$work/plain.png" "$work/strip.png" 640x60+0+300)" -gt 2000 ]
+}
+waitUntil stripShown || fail "F3 showed no strip in the bottom band"
+cp "$work/strip.png" "$out/panels_strip.png"
+above=$(differing "$work/plain.png" "$work/strip.png" 640x200+0+0)
+[ "$above" = 0 ] || fail "the strip changed $above pixels of the picture above it"
+
+xdotool key F3
+stripGone() {
+  shot "$work/again.png"
+  [ "$(differing "$work/plain.png" "$work/again.png" 640x360+0+0)" = 0 ]
+}
+waitUntil stripGone || fail "with F3 off again the window is not as before ($(differing "$work/plain.png" "$work/again.png" 640x360+0+0) pixels differ)"
+cp "$work/again.png" "$out/panels_plain.png"
+
+# A click on the strip's bar row at about 100 s (the strip spans 0 to 296 s
+# across the window less 6 px each side) moves the paused time there.
+xdotool key F3
+waitUntil stripShown || fail "F3 did not show the strip again"
+xdotool mousemove --window "$window" 218 310 click 1
+xdotool mousemove 1200 1000
+waitUntil timeBetween 98 102 || fail "a click on the strip did not move the time to about 100 s (title time $(titleTime))"
+waitUntil logHas "state line: [0-9.]* s .*paused.*fx/second.txt" || fail "the state line does not name the section at 100 s"
+
+# F4: the variables of the section active now, with their values.
+xdotool key F4
+waitUntil logHas "watch: fx/second.txt kirkkaus float 200.000" || fail "the watch does not list kirkkaus = 200"
+logHas "watch: fx/second.txt numRevol int 2" || fail "the watch does not list numRevol = 2"
+sleep 1
+shot "$out/panels_watch.png"
+echo "screenshots: $out/panels_plain.png $out/panels_strip.png $out/panels_watch.png"
+
+xdotool key Escape
+waitForExit "$demo"
+[ "$status" = 124 ] && fail "Escape did not end the run"
+[ "$status" = 0 ] || fail "the run ended with status $status; its last words: $(lastWords "$log")"
+echo "panels under Xvfb: all checks passed"
