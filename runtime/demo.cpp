@@ -16,6 +16,7 @@
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/capture/capture.h"
 #include "runtime/check/check.h"
+#include "runtime/check/preflight.h"
 #include "runtime/authoring/comments.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/fatal.h"
@@ -243,6 +244,7 @@ int runDemo(const std::vector<std::string>& args) {
   installResourceLoaders();
   setMusicEnabled(s.musicEnabled);
   if (s.rewindEnabled) beforeProductionLoad();
+  if (options.mode == RunMode::preflight) startPreflight(options, timelinePath);
   loadEffects(timelinePath);
   makeOverlayFont();
   if (s.commentsEnabled) {
@@ -255,6 +257,7 @@ int runDemo(const std::vector<std::string>& args) {
   if (frameExact) {
     const Viewport framed = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
     int status = runFixedStepFrames(options, s.demoStartTime, s.width, s.height, framed);
+    if (options.mode == RunMode::preflight && status == 0) status = finishPreflight(options);
     shutdown();
     return status;
   }

@@ -49,7 +49,10 @@ const char* runOptionsHelp() {
          "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
          "  --check              load the production headless and list every problem (file:line:column); exit 1 on errors\n"
-         "  --json               with --check: the problems as JSON lines\n"
+         "  --preflight          play the whole production headless on the fixed clock (default 320x180, 10 fps),\n"
+         "                       write nothing, report run-time errors, NaN variables and each scene's picture; exit 1\n"
+         "                       when a rule breaks (takes --size, --fps, --from, --to)\n"
+         "  --json               with --check or --preflight: the problems as JSON lines\n"
          "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
          "  --help               this list\n"
          "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
@@ -95,8 +98,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       o.mode = RunMode::help;
       continue;
     }
-    if (arg == "--bench") {
-      if (o.mode == RunMode::play) o.mode = RunMode::bench;
+    if (arg == "--bench" || arg == "--preflight") {
+      if (o.mode == RunMode::play) o.mode = arg == "--bench" ? RunMode::bench : RunMode::preflight;
       continue;
     }
     if (arg == "--loop") {
@@ -165,9 +168,24 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   }
   o.classicCommandLine = classic;
   if (o.mode == RunMode::help) return true;
-  if ((o.json || o.listVariables) && o.mode != RunMode::check) {
-    message = "--json and --variables go with --check";
+  if (o.listVariables && o.mode != RunMode::check) {
+    message = "--variables goes with --check";
     return false;
+  }
+  if (o.json && o.mode != RunMode::check && o.mode != RunMode::preflight) {
+    message = "--json goes with --check or --preflight";
+    return false;
+  }
+  if (o.mode == RunMode::preflight) {
+    if (!o.captureDir.empty() || !o.videoFile.empty() || hasCsv || o.hasLoop) {
+      message = "--preflight writes nothing and plays no loop: leave out --capture, --video, --bench-csv and --loop";
+      return false;
+    }
+    if (!hasSize) {
+      o.width = preflightWidth;
+      o.height = preflightHeight;
+    }
+    if (!hasFps) o.fps = preflightFps;
   }
   if (o.mode == RunMode::check) {
     if (!o.captureDir.empty() || !o.videoFile.empty() || hasTo || hasFps || hasSize || hasCsv || o.hasFrom || o.hasLoop) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help, check };
+enum class RunMode { play, capture, bench, help, check, preflight };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -22,11 +22,14 @@ struct RunOptions {
   float loopEnd = 0.0f;
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
-  bool json = false;            // --check --json: the problems as JSON lines
+  bool json = false;            // --check/--preflight --json: the problems as JSON lines
   bool listVariables = false;   // --check --variables: the table of what each code reads
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };
+
+// The preflight's defaults: small and sparse, enough to judge each scene.
+constexpr int preflightWidth = 320, preflightHeight = 180, preflightFps = 10;
 
 // The demo's last second: playing ends when the time reaches it.
 constexpr float demoLastTime = 296.0f;
