@@ -185,6 +185,15 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
   }
 }
 
+// The exhibition loop's new start: the clock from the start time and the
+// music moved there on the next frame. The count goes to stderr, where a
+// memory benchmark reads it.
+void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
+  startClock(clock, startTime, platform::clockMs());
+  std::fprintf(stderr, "quorin: repeat %d starts\n", ++repeats);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 int runDemo(const std::vector<std::string>& args) {
@@ -211,6 +220,11 @@ int runDemo(const std::vector<std::string>& args) {
     if (!options.hasFrom) s.demoStartTime = options.loopStart;
   }
   if (options.hasFrom) s.demoStartTime = options.from;
+  if (options.repeat) {
+    // For the audience: no authoring keys, no comment overlay.
+    s.rewindEnabled = false;
+    s.commentsEnabled = false;
+  }
   if (frameExact) {
     settleFrameExactRun(options, s);
     if (!(s.demoStartTime < options.to)) {
@@ -266,6 +280,7 @@ int runDemo(const std::vector<std::string>& args) {
   FrameClock clock;
   startClock(clock, s.demoStartTime, platform::clockMs());
   FrameRateCounter frameRate;
+  int repeats = 0;
   const Viewport letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
   if (s.rewindEnabled) startAuthoring(options, s, timelinePath);
 
@@ -306,7 +321,11 @@ int runDemo(const std::vector<std::string>& args) {
     if (s.rewindEnabled) drawAuthoringView(authoring, authoringSession, clock);
     platform::swapBuffers();
     // Closing the window ends the run through the normal shutdown as well.
-    if (platform::quitRequested() || platform::keyDown(vk::escape) || clock.demoTime >= demoEndTime + 1.0f) break;
+    if (platform::quitRequested() || platform::keyDown(vk::escape)) break;
+    if (clock.demoTime >= demoEndTime + 1.0f) {
+      if (!options.repeat) break;
+      repeatFromStart(clock, s.demoStartTime, repeats);
+    }
   }
 
   shutdown();

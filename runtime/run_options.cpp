@@ -41,6 +41,8 @@ const char* runOptionsHelp() {
          "  -fps                 frame rate and time in the window title\n"
          "  --from S             start at S seconds (instead of demoStartTime)\n"
          "  --loop A B           play in a loop from A to B seconds (turns the authoring keys on)\n"
+         "  --repeat             an exhibition loop: play again from the start at the end, music and clock\n"
+         "                       resynced (no authoring keys; Escape ends it)\n"
          "  --capture DIR        render frame-exact, headless: DIR/frame_%06d.png and DIR/soundtrack.wav\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
@@ -100,6 +102,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
     if (arg == "--bench" || arg == "--preflight") {
       if (o.mode == RunMode::play) o.mode = arg == "--bench" ? RunMode::bench : RunMode::preflight;
+      continue;
+    }
+    if (arg == "--repeat") {
+      o.repeat = true;
       continue;
     }
     if (arg == "--loop") {
@@ -197,6 +203,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   if (o.mode == RunMode::play && (!o.captureDir.empty() || !o.videoFile.empty())) o.mode = RunMode::capture;
   if (o.mode == RunMode::bench && (!o.captureDir.empty() || !o.videoFile.empty())) {
     message = "--bench writes nothing: leave out --capture and --video";
+    return false;
+  }
+  if (o.repeat && (o.mode != RunMode::play || o.hasLoop)) {
+    message = "--repeat goes with a play, without --loop, --capture, --video, --bench or --preflight";
     return false;
   }
   if (o.hasLoop && o.mode != RunMode::play) {

@@ -20,6 +20,7 @@ struct RunOptions {
   bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
   float loopStart = 0.0f;
   float loopEnd = 0.0f;
+  bool repeat = false;     // --repeat: the play starts again at its end, for the audience
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
   bool json = false;            // --check/--preflight --json: the problems as JSON lines
