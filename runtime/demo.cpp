@@ -1,6 +1,7 @@
 #include "runtime/demo.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -187,8 +188,11 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
 
 // The exhibition loop's new start: the clock from the start time and the
 // music moved there on the next frame. The count goes to stderr, where a
-// memory benchmark reads it.
+// memory benchmark reads it. The software rasteriser's threads free large
+// scene buffers whose pages the allocator would otherwise keep, loop after
+// loop, in each thread's arena: they go back to the system here.
 void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
+  malloc_trim(0);
   startClock(clock, startTime, platform::clockMs());
   std::fprintf(stderr, "quorin: repeat %d starts\n", ++repeats);
   std::fflush(stderr);
