@@ -15,14 +15,15 @@ trap 'rm -rf "$work"' EXIT
   cat "$work/capture.log" >&2
   exit 1
 }
+# ImageMagick's own default font may be missing: take fontconfig's sans.
+font=$(fc-match -f '%{file}' sans)
 tiles=()
 for ((second = 0; second < 296; second += 4)); do
   frame=$(printf '%s/frames/frame_%06d.png' "$work" "$second")
   tile="$work/tile_$second.png"
-  # The time in the corner, drawn by ImageMagick's own font.
-  convert "$frame" -fill white -undercolor '#00000080' -gravity southeast -pointsize 10 \
+  convert "$frame" -font "$font" -fill white -undercolor '#00000080' -gravity southeast -pointsize 10 \
     -annotate +2+1 "$((second / 60)):$(printf '%02d' $((second % 60)))" "$tile"
   tiles+=("$tile")
 done
-montage "${tiles[@]}" -tile 10x -geometry 160x90+1+1 -background '#202020' "$out"
+montage "${tiles[@]}" -font "$font" -tile 10x -geometry 160x90+1+1 -background '#202020' "$out"
 echo "$out: ${#tiles[@]} frames"
