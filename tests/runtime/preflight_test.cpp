@@ -146,7 +146,7 @@ TEST(PreflightRun, NaNVariableAndIndexOutOfRangeAreReportedWithTheirTimes) {
   EXPECT_NE(readFile("preflight.err").find("preflight: 2960 frames in"), std::string::npos);
 }
 
-TEST(PreflightRun, SwitchesAndDefaults) {
+TEST(PreflightRun, SwitchesAndDefaultsWithTheRepeatSwitch) {
   RunOptions o;
   std::string message;
   ASSERT_TRUE(parseRunOptions({"--preflight"}, o, message)) << message;
@@ -161,9 +161,18 @@ TEST(PreflightRun, SwitchesAndDefaults) {
   EXPECT_TRUE(sized.json);
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--preflight", "--capture", "out"}, {"--preflight", "--loop", "1", "2"},
-        {"--preflight", "--bench-csv", "x.csv"}, {"--bench", "--json"}}) {
+        {"--preflight", "--bench-csv", "x.csv"}, {"--bench", "--json"}, {"--repeat", "--loop", "1", "2"},
+        {"--repeat", "--capture", "out"}, {"--repeat", "--preflight"}}) {
     RunOptions r;
-    EXPECT_FALSE(parseRunOptions(bad, r, message)) << bad[1];
+    EXPECT_FALSE(parseRunOptions(bad, r, message)) << bad[0] << " " << bad[1];
+  }
+  RunOptions repeat;
+  ASSERT_TRUE(parseRunOptions({"--repeat", "--from", "30"}, repeat, message)) << message;
+  EXPECT_TRUE(repeat.repeat);
+  EXPECT_EQ(repeat.mode, RunMode::play);
+  std::string help = runOptionsHelp();
+  for (const char* name : {"  --preflight ", "  --repeat ", "with --check or --preflight"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }
 
