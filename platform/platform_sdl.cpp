@@ -8,6 +8,7 @@
 #include "platform/keymap.h"
 #include "platform/platform.h"
 #include "platform/message_display.h"
+#include "platform/x11_errors.h"
 #include "platform/panel_events.h"
 #include "platform/vkeys.h"
 
@@ -106,6 +107,8 @@ bool initVideo() {
     std::fprintf(stderr, "video start-up failed: %s\n", SDL_GetError());
     return false;
   }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) dropLateWakeupErrors();
   state.videoStarted = true;
   return true;
 }

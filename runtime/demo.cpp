@@ -1,6 +1,7 @@
 #include "runtime/demo.h"
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/capture/capture.h"
 #include "runtime/check/check.h"
+#include "runtime/check/preflight.h"
 #include "runtime/authoring/comments.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/fatal.h"
@@ -188,6 +190,18 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
   }
 }
 
+// The exhibition loop's new start: the clock from the start time and the
+// music moved there on the next frame. The count goes to stderr, where a
+// memory benchmark reads it. The software rasteriser's threads free large
+// scene buffers whose pages the allocator would otherwise keep, loop after
+// loop, in each thread's arena: they go back to the system here.
+void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
+  malloc_trim(0);
+  startClock(clock, startTime, platform::clockMs());
+  std::fprintf(stderr, "quorin: repeat %d starts\n", ++repeats);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 namespace {
@@ -237,6 +251,11 @@ int runDemo(const std::vector<std::string>& args) {
     if (!options.hasFrom) s.demoStartTime = options.loopStart;
   }
   if (options.hasFrom) s.demoStartTime = options.from;
+  if (options.repeat) {
+    // For the audience: no authoring keys, no comment overlay.
+    s.rewindEnabled = false;
+    s.commentsEnabled = false;
+  }
   if (frameExact) {
     settleFrameExactRun(options, s);
     if (!(s.demoStartTime < options.to)) {
@@ -270,6 +289,7 @@ int runDemo(const std::vector<std::string>& args) {
   installResourceLoaders();
   setMusicEnabled(s.musicEnabled);
   if (s.rewindEnabled) beforeProductionLoad();
+  if (options.mode == RunMode::preflight) startPreflight(options, timelinePath);
   loadEffects(timelinePath);
   makeOverlayFont();
   if (s.commentsEnabled) {
@@ -282,6 +302,7 @@ int runDemo(const std::vector<std::string>& args) {
   if (frameExact) {
     const Viewport framed = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
     int status = runFixedStepFrames(options, s.demoStartTime, s.width, s.height, framed);
+    if (options.mode == RunMode::preflight && status == 0) status = finishPreflight(options);
     shutdown();
     return status;
   }
@@ -290,6 +311,7 @@ int runDemo(const std::vector<std::string>& args) {
   FrameClock clock;
   startClock(clock, s.demoStartTime, platform::clockMs());
   FrameRateCounter frameRate;
+  int repeats = 0;
   const Viewport letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
   if (s.rewindEnabled) startAuthoring(options, s, timelinePath);
 
@@ -330,7 +352,11 @@ int runDemo(const std::vector<std::string>& args) {
     if (s.rewindEnabled) drawAuthoringView(authoring, authoringSession, clock);
     platform::swapBuffers();
     // Closing the window ends the run through the normal shutdown as well.
-    if (platform::quitRequested() || platform::keyDown(vk::escape) || clock.demoTime >= demoEndTime + 1.0f) break;
+    if (platform::quitRequested() || platform::keyDown(vk::escape)) break;
+    if (clock.demoTime >= demoEndTime + 1.0f) {
+      if (!options.repeat) break;
+      repeatFromStart(clock, s.demoStartTime, repeats);
+    }
   }
 
   shutdown();

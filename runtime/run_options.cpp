@@ -41,6 +41,8 @@ const char* runOptionsHelp() {
          "  -fps                 frame rate and time in the window title\n"
          "  --from S             start at S seconds (instead of demoStartTime)\n"
          "  --loop A B           play in a loop from A to B seconds (turns the authoring keys on)\n"
+         "  --repeat             an exhibition loop: play again from the start at the end, music and clock\n"
+         "                       resynced (no authoring keys; Escape ends it)\n"
          "  --capture DIR        render frame-exact, headless: DIR/frame_%06d.png and DIR/soundtrack.wav\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
@@ -49,7 +51,10 @@ const char* runOptionsHelp() {
          "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
          "  --check              load the production headless and list every problem (file:line:column); exit 1 on errors\n"
-         "  --json               with --check: the problems as JSON lines\n"
+         "  --preflight          play the whole production headless on the fixed clock (default 320x180, 10 fps),\n"
+         "                       write nothing, report run-time errors, NaN variables and each scene's picture; exit 1\n"
+         "                       when a rule breaks (takes --size, --fps, --from, --to)\n"
+         "  --json               with --check or --preflight: the problems as JSON lines\n"
          "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
          "  --help               this list\n"
          "  --version            the program's version (and the git revision it was built from)\n"
@@ -106,8 +111,12 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       if (o.mode != RunMode::help) o.mode = RunMode::version;
       continue;
     }
-    if (arg == "--bench") {
-      if (o.mode == RunMode::play) o.mode = RunMode::bench;
+    if (arg == "--bench" || arg == "--preflight") {
+      if (o.mode == RunMode::play) o.mode = arg == "--bench" ? RunMode::bench : RunMode::preflight;
+      continue;
+    }
+    if (arg == "--repeat") {
+      o.repeat = true;
       continue;
     }
     if (arg == "--loop") {
@@ -176,9 +185,24 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   }
   o.classicCommandLine = classic;
   if (o.mode == RunMode::help || o.mode == RunMode::version) return true;
-  if ((o.json || o.listVariables) && o.mode != RunMode::check) {
-    message = "--json and --variables go with --check";
+  if (o.listVariables && o.mode != RunMode::check) {
+    message = "--variables goes with --check";
     return false;
+  }
+  if (o.json && o.mode != RunMode::check && o.mode != RunMode::preflight) {
+    message = "--json goes with --check or --preflight";
+    return false;
+  }
+  if (o.mode == RunMode::preflight) {
+    if (!o.captureDir.empty() || !o.videoFile.empty() || hasCsv || o.hasLoop) {
+      message = "--preflight writes nothing and plays no loop: leave out --capture, --video, --bench-csv and --loop";
+      return false;
+    }
+    if (!hasSize) {
+      o.width = preflightWidth;
+      o.height = preflightHeight;
+    }
+    if (!hasFps) o.fps = preflightFps;
   }
   if (o.mode == RunMode::check) {
     if (!o.captureDir.empty() || !o.videoFile.empty() || hasTo || hasFps || hasSize || hasCsv || o.hasFrom || o.hasLoop) {
@@ -190,6 +214,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   if (o.mode == RunMode::play && (!o.captureDir.empty() || !o.videoFile.empty())) o.mode = RunMode::capture;
   if (o.mode == RunMode::bench && (!o.captureDir.empty() || !o.videoFile.empty())) {
     message = "--bench writes nothing: leave out --capture and --video";
+    return false;
+  }
+  if (o.repeat && (o.mode != RunMode::play || o.hasLoop)) {
+    message = "--repeat goes with a play, without --loop, --capture, --video, --bench or --preflight";
     return false;
   }
   if (o.hasLoop && o.mode != RunMode::play) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help, version, check };
+enum class RunMode { play, capture, bench, help, version, check, preflight };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -20,13 +20,17 @@ struct RunOptions {
   bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
   float loopStart = 0.0f;
   float loopEnd = 0.0f;
+  bool repeat = false;     // --repeat: the play starts again at its end, for the audience
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
-  bool json = false;            // --check --json: the problems as JSON lines
+  bool json = false;            // --check/--preflight --json: the problems as JSON lines
   bool listVariables = false;   // --check --variables: the table of what each code reads
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };
+
+// The preflight's defaults: small and sparse, enough to judge each scene.
+constexpr int preflightWidth = 320, preflightHeight = 180, preflightFps = 10;
 
 // The demo's last second: playing ends when the time reaches it.
 constexpr float demoLastTime = 296.0f;

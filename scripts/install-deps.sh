@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev mesa-utils
   libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libmpg123-dev libkissfft-dev libmp3lame-dev

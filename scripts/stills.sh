@@ -16,9 +16,11 @@ trap 'rm -rf "$work"' EXIT
 stills=(
   "01-title 0 14"
   "02-vases 17.84 30"
+  "03-tentacle 40.14 52"
   "04-mask 62.44 72"
   "07-twist 124.88 130"
   "08-cubetube 147.18 160"
+  "10-swirl 191.78 202"
   "11-projected 209.62 222"
   "12-curves 231.92 245"
   "13-break 254.22 266"

@@ -1,6 +1,7 @@
 // make_glyphs: the text effect's two glyph sets as LWO2 meshes, made from
 // outline fonts: letters one em high, 0.2 em deep, front face towards +z.
 //   make_glyphs PRODUCTION_DIR
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,10 +14,27 @@ namespace {
 constexpr double depth = 0.2;
 constexpr double flatness = 0.01;
 
+// The text effect sets letters at a fixed pitch from their origins, so a
+// narrow letter kept at the font's left bearing leaves a gap after it ("LATTI
+// CE"): each glyph is centred on this x instead, the middle of a capital.
+constexpr double cellCentre = 0.36;
+
+double centringShift(const GlyphShape& shape) {
+  double low = 1e9, high = -1e9;
+  for (const OutlineContour& contour : shape.contours) {
+    for (const OutlinePoint& p : contour) {
+      low = std::min(low, p[0]);
+      high = std::max(high, p[0]);
+    }
+  }
+  return low <= high ? cellCentre - (low + high) / 2.0 : 0.0;
+}
+
 LwoObject glyphObject(const GlyphShape& shape) {
   LwoObject object;
+  const double shift = centringShift(shape);
   auto point = [&](const OutlinePoint& p, double z) {
-    object.points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(z)});
+    object.points.push_back({static_cast<float>(p[0] + shift), static_cast<float>(p[1]), static_cast<float>(z)});
     return static_cast<uint32_t>(object.points.size() - 1);
   };
   for (size_t i = 0; i + 2 < shape.triangles.size(); i += 3) {

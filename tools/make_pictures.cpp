@@ -117,6 +117,14 @@ Colour particleDot(double u, double v) {
   return {1, 1, 1, a};
 }
 
+// A spark: a small hot core and a faint halo, clear elsewhere, so that many
+// of them overlapping stay points of light rather than adding up to a cloud.
+Colour sparkDot(double u, double v) {
+  double r = std::hypot(2 * u - 1, 2 * v - 1);
+  double a = (std::exp(-r * r * 90) + 0.18 * std::exp(-r * r * 14)) * (1 - smoothstep(0.8, 1.0, r));
+  return {1, 0.86, 0.62, clamp01(a)};
+}
+
 Colour distortionRing(double u, double v) {
   double r = std::hypot(2 * u - 1, 2 * v - 1);
   double a = std::exp(-std::pow((r - 0.62) / 0.1, 2)) * 0.3 + 0.15 * std::exp(-r * r * 30);
@@ -245,6 +253,7 @@ int main(int argc, char** argv) {
   const Picture pictures[] = {
       {"valo.png", 128, 128, lightFlare},
       {"hiukkanen.png", 64, 64, particleDot},
+      {"kipina.png", 64, 64, sparkDot},
       {"rengas.png", 64, 64, distortionRing},
       {"marmori.jpg", 256, 256, marble},
       {"metalli.jpg", 256, 256, brushedMetal},

@@ -29,6 +29,8 @@ void clearDemoFrame() {
 
 namespace {
 
+FrameWatch frameWatch;
+
 // mkdir -p
 bool makeDirectories(const std::string& path) {
   std::string built;
@@ -105,6 +107,8 @@ void removeTemporary(CaptureOutputs& out) {
 
 }  // namespace
 
+void setFrameWatch(const FrameWatch& watch) { frameWatch = watch; }
+
 bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
   if (!options.captureDir.empty()) {
     if (!makeDirectories(options.captureDir)) {
@@ -130,13 +134,15 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
 int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, int windowHeight,
                        const Viewport& letterbox) {
   const bool benchmarking = options.mode == RunMode::bench;
+  const bool preflighting = options.mode == RunMode::preflight;
+  const char* verb = benchmarking ? "benchmark:" : preflighting ? "preflight:" : "capture:";
   const double end = options.to;
   const long total = frameCount(start, end, options.fps);
   const int rate = musicSampleRate();
 
   CaptureOutputs out;
   std::string error;
-  if (!benchmarking) {
+  if (!benchmarking && !preflighting) {
     DecodedSound sound;
     if (decodeSoundtrack(start, end, sound)) {
       if (options.captureDir.empty()) {
@@ -183,6 +189,7 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
       figures.clear.milliseconds.push_back((platform::monotonicSeconds() - frameBegin) * 1000.0);
       effectTiming.samples.clear();
     }
+    if (frameWatch.before) frameWatch.before(exact);
     renderActiveEffects(time, step);
     double presentBegin = platform::monotonicSeconds();
     presentFrame(windowWidth, windowHeight, letterbox);
@@ -200,12 +207,13 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
       FramePicture picture;
       readWindowPixels(windowWidth, windowHeight, picture);
       readBackSeconds += platform::monotonicSeconds() - readBegin;
+      if (frameWatch.after) frameWatch.after(exact, picture);
       if (out.videoStarted) sendVideoFrame(out.video, picture);
       if (!options.captureDir.empty()) queuePngFile(framePath(options.captureDir, k), std::move(picture));
     }
     platform::swapBuffers();
     platform::pumpEvents();
-    showProgress(progress, benchmarking ? "benchmark:" : "capture:", k + 1, total, k + 1 == total);
+    showProgress(progress, verb, k + 1, total, k + 1 == total);
     if (out.videoStarted && out.video.failed) break;
   }
   effectTiming.enabled = false;
@@ -237,9 +245,9 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   }
   removeTemporary(out);
   double seconds = platform::monotonicSeconds() - progress.begin;
-  std::fprintf(stderr, "capture: %ld frames in %.1f s (%.1f frames per second); read-back %.1f s, PNG encoding %.1f s "
-               "on a second thread\n",
-               total, seconds, seconds > 0.0 ? static_cast<double>(total) / seconds : 0.0, readBackSeconds,
-               pngWriterSeconds());
+  std::fprintf(stderr, "%s %ld frames in %.1f s (%.1f frames per second); read-back %.1f s", verb, total, seconds,
+               seconds > 0.0 ? static_cast<double>(total) / seconds : 0.0, readBackSeconds);
+  if (!preflighting) std::fprintf(stderr, ", PNG encoding %.1f s on a second thread", pngWriterSeconds());
+  std::fputs("\n", stderr);
   return status;
 }

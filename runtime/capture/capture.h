@@ -7,6 +7,17 @@
 #include "runtime/run_options.h"
 #include "render/viewport.h"
 
+struct FramePicture;
+
+// Told about every frame of a run on the fixed clock that reads its picture
+// back (the preflight's figures): its demo time before it is drawn, and its
+// picture after.
+struct FrameWatch {
+  void (*before)(double time) = nullptr;
+  void (*after)(double time, const FramePicture& picture) = nullptr;
+};
+void setFrameWatch(const FrameWatch& watch);
+
 // The frame's fixed start: the power-of-two region cleared to black.
 void clearDemoFrame();
 
@@ -17,6 +28,7 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message);
 // Renders frame k at demo time start + k / fps (step 0 first, then 1 / fps)
 // while that time is before options.to; the music channel follows each
 // frame's time exactly. Writes what options ask for, or, benchmarking,
-// prints the per-effect table. The process exit status.
+// prints the per-effect table; a preflight writes nothing and shows each
+// frame to the watch. The process exit status.
 int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, int windowHeight,
                        const Viewport& letterbox);

@@ -73,6 +73,7 @@ struct SystemRule {
 const std::vector<const char*> outsideTheRooms = {"app/", "tools/", "tests/", "bench/", "fuzz/"};
 const SystemRule systemRules[] = {
     {"SDL2/", {"platform/"}},
+    {"X11/", {"platform/"}},
     {"backends/imgui_impl_", {"platform/"}},
     {"GL/", {"platform/", "render/", "effects/", "runtime/authoring/", "runtime/capture/", "runtime/check/",
              "runtime/demo."}},

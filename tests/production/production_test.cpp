@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,37 @@ TEST_F(Production, MatchesTheGoldenFrames) {
 }
 
 // Loose files beat the pack; with the same bytes they give the same frames.
+// The preflight over the whole production at 160x90 and 2 frames a second
+// (about 20 s on two cores, 592 frames): no run-time error, no variable that
+// turns NaN, and no picture rule broken but the ones listed as still open,
+// so a change that blows a scene out, blacks it or stills it fails here.
+TEST_F(Production, PassesThePreflight) {
+  // Still open: the twisted tube's middle third, a ring too small and too
+  // dark to stand out (0.2 % of the frame at 134 s).
+  const std::set<std::string> stillOpen = {"timeline.txt:54 no-subject"};
+  fs::current_path("pack");
+  ProcessResult run = runProcess({binaryDir() + "/app/quorin", "--preflight", "--json", "--size", "160x90", "--fps",
+                                  "2"},
+                                 600.0, "../preflight.log");
+  fs::current_path("..");
+  std::string log = readTextFile("preflight.log");
+  std::set<std::string> found;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    size_t kind = line.find("\"kind\":\"");
+    if (kind == std::string::npos) continue;
+    size_t file = line.find("\"file\":\"") + 8;
+    size_t number = line.find("\"line\":") + 7;
+    std::string name = line.substr(file, line.find('"', file) - file) + ":" +
+                       std::to_string(std::atoi(line.c_str() + number));
+    kind += 8;
+    found.insert(name + " " + line.substr(kind, line.find('"', kind) - kind));
+  }
+  EXPECT_EQ(found, stillOpen) << log;
+  EXPECT_EQ(run.exitStatus, stillOpen.empty() ? 0 : 1) << log;
+  EXPECT_NE(log.find("\"scene\":\"backdrop, tentacle, glow, crossfade\""), std::string::npos) << log;
+}
+
 TEST_F(Production, LooseFilesPlayLikeThePack) {
   fs::current_path(binaryDir() + "/production");
   const std::string quorin = binaryDir() + "/app/quorin";
