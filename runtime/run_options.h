@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help, version, check };
+enum class RunMode { play, capture, bench, help, version, check, describe };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -24,6 +24,8 @@ struct RunOptions {
   int height = 0;
   bool json = false;            // --check --json: the problems as JSON lines
   bool listVariables = false;   // --check --variables: the table of what each code reads
+  std::string describeCode;     // --describe CODE; empty lists the codes
+  bool markdown = false;        // --describe --markdown: the whole reference (docs/effects.md)
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };
