@@ -10,6 +10,7 @@
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
 #include "mesh/mesh.h"
+#include "runtime/files/datapack.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
@@ -22,15 +23,40 @@ std::vector<std::shared_ptr<Mesh>> alternateGlyphs;
 
 namespace {
 
+bool tellNothing(const std::string&, ReadSource, bool) { return true; }
+
+// Whether a loose file or a pack record of the name exists; a miss is told to no one.
+bool glyphFileExists(const char* name) {
+  setFileReadObserver(tellNothing);
+  DataBuffer data;
+  bool found = false;
+  readDataFile(name, data, &found);
+  setFileReadObserver(nullptr);
+  return found;
+}
+
 // Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
 void loadGlyphSet(std::vector<std::shared_ptr<Mesh>>& glyphs, const char* prefix) {
   glyphs.clear();
   for (int c = 0; c < glyphCount; ++c) glyphs.push_back(std::make_shared<Mesh>());
   const Vector3 axisU{1.0f, 0.0f, 0.0f}, axisV{0.0f, 1.0f, 0.0f}, offset{0.0f, 0.0f, 0.0f};
+  // Without an observer (a play), a missing glyph is counted, not told one by
+  // one: a production without a glyph set gets one line for it.
+  const bool quiet = fileReadObserver() == nullptr;
+  int missing = 0;
   for (int c = 33; c <= 126; ++c) {
     char name[128];
     std::snprintf(name, sizeof name, "%s%03d.lwo", prefix, c);
+    if (quiet && !glyphFileExists(name)) {
+      ++missing;
+      continue;
+    }
     loadLwoMesh(name, *glyphs[static_cast<size_t>(c)], axisU, axisV, offset, 0);
+  }
+  if (missing > 0) {
+    std::string folder(prefix, std::strrchr(prefix, '/') - prefix + 1);
+    std::fprintf(stderr, "%s: %d glyph meshes (%sNNN.lwo) not found; the text effect draws no letters for them\n",
+                 folder.c_str(), missing, prefix + folder.size());
   }
 }
 

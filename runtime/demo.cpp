@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "effects/framework/effects.h"
+#include "effects/framework/reference.h"
 #include "platform/key_queue.h"
 #include "platform/panel_window.h"
 #include "platform/platform.h"
@@ -220,6 +221,25 @@ bool productionHere() {
   return false;
 }
 
+// --describe: the authors' reference, no production needed.
+int describeEffects(const RunOptions& options) {
+  if (options.markdown) {
+    std::fputs(effectReferenceMarkdown().c_str(), stdout);
+    return 0;
+  }
+  if (options.describeCode.empty()) {
+    std::fputs(effectCodeListText().c_str(), stdout);
+    return 0;
+  }
+  const EffectReference* reference = findEffectReference(options.describeCode);
+  if (!reference) {
+    std::fprintf(stderr, "quorin: no effect code \"%s\"\n%s", options.describeCode.c_str(), effectCodeListText().c_str());
+    return 2;
+  }
+  std::fputs(describeEffectText(*reference).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int runDemo(const std::vector<std::string>& args) {
@@ -238,6 +258,7 @@ int runDemo(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.mode == RunMode::check) return runCheck(options);
+  if (options.mode == RunMode::describe) return describeEffects(options);
   if (!productionHere()) return 1;
   const bool frameExact = options.mode != RunMode::play;
 

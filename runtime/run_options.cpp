@@ -56,6 +56,8 @@ const char* runOptionsHelp() {
          "                       when a rule breaks (takes --size, --fps, --from, --to)\n"
          "  --json               with --check or --preflight: the problems as JSON lines\n"
          "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
+         "  --describe [CODE]    what an effect code draws and what each of its variables means; no CODE: the codes\n"
+         "  --markdown           with --describe: the whole reference as Markdown (docs/effects.md)\n"
          "  --help               this list\n"
          "  --version            the program's version (and the git revision it was built from)\n"
          "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
@@ -87,7 +89,7 @@ const char* runOptionsHelp() {
          "  Enter                (paused) start or end typing into the selected comment\n"
          "  Delete               (paused) delete the selected comment\n"
          "  Escape               end the run (comments are saved)\n"
-         "docs/authoring.md describes the files, the script language and each effect's variables.\n";
+         "docs/authoring.md describes the files and the script language; docs/effects.md each effect's variables.\n";
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& message) {
@@ -139,6 +141,15 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       if (arg == "--variables") o.listVariables = true;
       continue;
     }
+    if (arg == "--describe") {
+      if (o.mode != RunMode::help) o.mode = RunMode::describe;
+      if (i + 1 < args.size() && args[i + 1].compare(0, 1, "-") != 0) o.describeCode = args[++i];
+      continue;
+    }
+    if (arg == "--markdown") {
+      o.markdown = true;
+      continue;
+    }
     bool takesValue = arg == "--capture" || arg == "--video" || arg == "--bench-csv" || arg == "--fps" ||
                       arg == "--from" || arg == "--to" || arg == "--size";
     if (!takesValue) {
@@ -185,6 +196,11 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
   }
   o.classicCommandLine = classic;
   if (o.mode == RunMode::help || o.mode == RunMode::version) return true;
+  if (o.markdown && o.mode != RunMode::describe) {
+    message = "--markdown goes with --describe";
+    return false;
+  }
+  if (o.mode == RunMode::describe) return true;
   if (o.listVariables && o.mode != RunMode::check) {
     message = "--variables goes with --check";
     return false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class RunMode { play, capture, bench, help, version, check, preflight };
+enum class RunMode { play, capture, bench, help, version, check, preflight, describe };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -25,6 +25,8 @@ struct RunOptions {
   int height = 0;
   bool json = false;            // --check/--preflight --json: the problems as JSON lines
   bool listVariables = false;   // --check --variables: the table of what each code reads
+  std::string describeCode;     // --describe CODE; empty lists the codes
+  bool markdown = false;        // --describe --markdown: the whole reference (docs/effects.md)
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;
 };

@@ -77,6 +77,9 @@ void collectMissingVariable(const VariableRead& read) {
 
 void parseEveryDescription(int reportFd, void*) {
   reload.reportFd = reportFd;
+  // Its one problem goes through the report; what the parse says besides (the
+  // resources it does not load here) is no one's concern.
+  platform::silenceStderr();
   setFatalHandler(reportScriptError);
   setScriptResourceLoaders(ScriptResourceLoaders{});  // no GL here: resources are the real load's
   for (size_t i = 0; i < reload.sections->size(); ++i) {

@@ -263,7 +263,7 @@ float drawTimelineStrip(AuthoringState& state, const FrameClock& clock, float to
 
 // --- F4: the variable watch -----------------------------------------------------
 
-void drawWatchRows(const std::vector<WatchRow>& rows) {
+void drawWatchRows(const std::vector<WatchRow>& rows, const std::string& code) {
   if (!ImGui::BeginTable("vars", 3, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) return;
   ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch, 1.0f);
   ImGui::TableSetupColumn("type", ImGuiTableColumnFlags_WidthStretch, 0.55f);
@@ -278,6 +278,7 @@ void drawWatchRows(const std::vector<WatchRow>& rows) {
     } else {
       ImGui::Text("  %s", row.name.c_str());
     }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", watchMeaningText(code, row.name).c_str());
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(row.type.c_str());
     ImGui::TableNextColumn();
@@ -308,7 +309,7 @@ void drawVariableWatch(const FrameClock& clock, float width, float bottom) {
     if (firstFrame) tellWatchRows(*effect, panels.rows);
     std::string header = effect->script.effectName + "  (" + effect->code + ")##" +
                          std::to_string(reinterpret_cast<uintptr_t>(effect.get()));
-    if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) drawWatchRows(panels.rows);
+    if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) drawWatchRows(panels.rows, effect->code);
   }
   ImGui::End();
 }

@@ -1,5 +1,7 @@
 #include "runtime/authoring/variable_watch.h"
 
+#include "effects/framework/reference.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -105,4 +107,12 @@ bool watchFilterMatches(const std::string& filter, const std::string& name) {
   for (char c : filter) a += lower(static_cast<unsigned char>(c));
   for (char c : name) b += lower(static_cast<unsigned char>(c));
   return b.find(a) != std::string::npos;
+}
+
+std::string watchMeaningText(const std::string& code, const std::string& name) {
+  const VariableMeaning* m = findVariableMeaning(code, name);
+  if (!m) return name + ": not read by " + code + "; the script's own";
+  std::string text = name + ": " + m->meaning;
+  if (*m->preset) text += std::string(" (preset ") + m->preset + ")";
+  return text;
 }

@@ -36,3 +36,7 @@ void markWatchChanges(std::vector<WatchRow>& rows, std::unordered_map<std::strin
 
 // The filter box: a case-insensitive part of the name; empty matches all.
 bool watchFilterMatches(const std::string& filter, const std::string& name);
+
+// What a hovered row says: the variable's one-line meaning for the section's
+// code, or that the code does not read it (a variable of the script's own).
+std::string watchMeaningText(const std::string& code, const std::string& name);

@@ -52,12 +52,9 @@ std::string framePath(const std::string& dir, long frame) {
   return dir + name;
 }
 
-// The frame count: every k with start + k / fps < end.
-long frameCount(double start, double end, int fps) {
-  long count = 0;
-  while (start + static_cast<double>(count) / fps < end) ++count;
-  return count;
-}
+// A time of the command line or the configuration, held as a float (1.1f is
+// 1.10000002), back to the millisecond it was written as.
+int64_t exactMilliseconds(float seconds) { return std::llround(static_cast<double>(seconds) * 1000.0); }
 
 // "frames done / total, fps, time left", rewritten in place on a terminal,
 // otherwise a line every few seconds.
@@ -109,6 +106,13 @@ void removeTemporary(CaptureOutputs& out) {
 
 void setFrameWatch(const FrameWatch& watch) { frameWatch = watch; }
 
+long captureFrameCount(float start, float end, int fps) {
+  // k / fps < E - S  <=>  1000 k < (E - S in ms) fps, in whole numbers.
+  const int64_t span = exactMilliseconds(end) - exactMilliseconds(start);
+  if (span <= 0 || fps <= 0) return 0;
+  return static_cast<long>((span * fps + 999) / 1000);
+}
+
 bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
   if (!options.captureDir.empty()) {
     if (!makeDirectories(options.captureDir)) {
@@ -124,6 +128,15 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
     std::fclose(file);
     std::remove(probe.c_str());
   }
+  if (!options.videoFile.empty()) {
+    size_t slash = options.videoFile.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : options.videoFile.substr(0, slash == 0 ? 1 : slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      message = "--video " + options.videoFile + ": the folder " + folder + " does not exist";
+      return false;
+    }
+  }
   if (!options.videoFile.empty() && platform::findProgram("ffmpeg").empty()) {
     message = "--video needs the ffmpeg program, which is not on PATH (Debian package ffmpeg)";
     return false;
@@ -136,15 +149,16 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   const bool benchmarking = options.mode == RunMode::bench;
   const bool preflighting = options.mode == RunMode::preflight;
   const char* verb = benchmarking ? "benchmark:" : preflighting ? "preflight:" : "capture:";
-  const double end = options.to;
-  const long total = frameCount(start, end, options.fps);
+  const double end = static_cast<double>(exactMilliseconds(options.to)) / 1000.0;
+  const double first = static_cast<double>(exactMilliseconds(start)) / 1000.0;
+  const long total = captureFrameCount(start, options.to, options.fps);
   const int rate = musicSampleRate();
 
   CaptureOutputs out;
   std::string error;
   if (!benchmarking && !preflighting) {
     DecodedSound sound;
-    if (decodeSoundtrack(start, end, sound)) {
+    if (decodeSoundtrack(first, end, sound)) {
       if (options.captureDir.empty()) {
         char pattern[] = "/tmp/quorin-capture-XXXXXX";
         if (mkdtemp(pattern)) out.temporaryDir = pattern;
@@ -175,7 +189,7 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   Progress progress;
   double readBackSeconds = 0.0;
   for (long k = 0; k < total; ++k) {
-    double exact = static_cast<double>(start) + static_cast<double>(k) / options.fps;
+    double exact = first + static_cast<double>(k) / options.fps;
     float time = static_cast<float>(exact);
     float step = k == 0 ? 0.0f : static_cast<float>(1.0 / options.fps);
     // The spectrum this frame sees is the music at exactly this time.
@@ -245,9 +259,20 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   }
   removeTemporary(out);
   double seconds = platform::monotonicSeconds() - progress.begin;
-  std::fprintf(stderr, "%s %ld frames in %.1f s (%.1f frames per second); read-back %.1f s", verb, total, seconds,
-               seconds > 0.0 ? static_cast<double>(total) / seconds : 0.0, readBackSeconds);
-  if (!preflighting) std::fprintf(stderr, ", PNG encoding %.1f s on a second thread", pngWriterSeconds());
-  std::fputs("\n", stderr);
+  std::string written;  // what the run leaves behind
+  if (!options.captureDir.empty()) {
+    written += " frames " + options.captureDir + "/frame_%06d.png";
+    if (!out.wavPath.empty()) written += ", soundtrack " + out.wavPath;
+  }
+  if (out.videoStarted) written += std::string(written.empty() ? "" : ",") + " video " + options.videoFile;
+  std::string pngFigure;
+  if (!options.captureDir.empty()) {
+    char text[64];
+    std::snprintf(text, sizeof text, ", PNG encoding %.1f s on a second thread", pngWriterSeconds());
+    pngFigure = text;
+  }
+  std::fprintf(stderr, "%s %ld frames in %.1f s (%.1f frames per second); read-back %.1f s%s\n", verb, total, seconds,
+               seconds > 0.0 ? static_cast<double>(total) / seconds : 0.0, readBackSeconds, pngFigure.c_str());
+  if (status == 0 && !written.empty()) std::fprintf(stderr, "capture: written:%s\n", written.c_str());
   return status;
 }

@@ -21,6 +21,11 @@ void setFrameWatch(const FrameWatch& watch);
 // The frame's fixed start: the power-of-two region cleared to black.
 void clearDemoFrame();
 
+// How many frames a capture from start to end writes: frame k while
+// start + k / fps < end, the times taken to the millisecond they were written
+// in. The soundtrack of the same span is as long.
+long captureFrameCount(float start, float end, int fps);
+
 // Before the window opens: the output directory made and checked, ffmpeg
 // found. False with a message (nothing has been rendered).
 bool prepareCaptureOutput(const RunOptions& options, std::string& message);

@@ -329,6 +329,8 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) 
 
 void setFileReadObserver(FileReadObserver observer) { dataPack.observer = observer; }
 
+FileReadObserver fileReadObserver() { return dataPack.observer; }
+
 const std::vector<std::string>& fileRequestLog() { return dataPack.requestLog; }
 
 void clearFileRequestLog() { dataPack.requestLog.clear(); }

@@ -37,6 +37,8 @@ std::string groupedDigits(uint64_t value);
 // reads this way. Null ends it.
 using FileReadObserver = bool (*)(const std::string& name, ReadSource source, bool found);
 void setFileReadObserver(FileReadObserver observer);
+// The observer set now, or null.
+FileReadObserver fileReadObserver();
 
 // Every name ever passed to readDataFile, in first-request order.
 const std::vector<std::string>& fileRequestLog();

@@ -257,6 +257,14 @@ TEST(VariableWatch, FilterIsAPartOfTheNameInAnyCase) {
   EXPECT_FALSE(watchFilterMatches("zoom", "cameraPos"));
 }
 
+// Hovering a row tells what the variable does for the section's code.
+TEST(VariableWatch, HoverTellsTheMeaningForTheCode) {
+  EXPECT_EQ(watchMeaningText("glow", "loops"), "loops: blur passes; an even number keeps the glow upright (preset 6)");
+  EXPECT_EQ(watchMeaningText("layer", "cameraPos"),
+            "cameraPos: camera position written into the camera, used by layers with layer3D set");
+  EXPECT_EQ(watchMeaningText("glow", "local"), "local: not read by glow; the script's own");
+}
+
 // --- State line -----------------------------------------------------------------
 
 TEST(StateLine, SaysWhereAGlideGoesEvenWhilePaused) {

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/process.h"
+#include "runtime/capture/capture.h"
 #include "runtime/files/datapack.h"
 #include "runtime/music/music.h"
 #include "runtime/run_options.h"
@@ -143,6 +144,9 @@ TEST_F(Capture, VideoHasPictureAndSoundOfTheRightLength) {
   ASSERT_EQ(runQuorin({"--video", "clip.mp4", "--fps", "30", "--to", "2", "--size", "128x72"}).exitStatus, 0)
       << readTextFile("run.log");
   EXPECT_FALSE(fs::exists("frame_000000.png"));
+  EXPECT_EQ(readTextFile("run.log").find("PNG"), std::string::npos) << "no PNG was written";
+  EXPECT_NE(readTextFile("run.log").find("capture: written: video clip.mp4\n"), std::string::npos)
+      << readTextFile("run.log");
   ASSERT_EQ(runProcess({platform::findProgram("ffprobe"), "-v", "error", "-show_entries",
                         "stream=codec_type,codec_name,duration", "-of", "csv=p=0", "clip.mp4"},
                        60.0, "probe.log")
@@ -185,6 +189,59 @@ TEST_F(Capture, BenchPrintsARowPerActiveInstanceAndTheFrame) {
   EXPECT_NE(csv.find("\"fx/mask.txt\",\"basicmesh\",10,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\"(frame)\",\"\",20,"), std::string::npos) << csv;
   EXPECT_FALSE(fs::exists("frame_000000.png"));
+}
+
+// Frame k is written while S + k / N < E, in exact arithmetic on the times as
+// written: as many frames as the soundtrack of [S, E) lasts, rounded up.
+TEST(CaptureFrames, CountIsTheSoundtracksLengthInFrames) {
+  struct Case {
+    float from, to;
+    int fps;
+    long frames;
+  };
+  const Case cases[] = {
+      {0.0f, 1.1f, 60, 66},       // 66 / 60 is 1.1: not before the end
+      {0.0f, 1.1f, 30, 33},       //
+      {0.0f, 1.101f, 60, 67},     // a millisecond more: frame 66 at 1.1 s is in
+      {17.84f, 19.34f, 60, 90},   // times that floats do not hold exactly
+      {0.1f, 0.3f, 10, 2},        // 0.1 + 0.2 is before 0.3 only in floating point
+      {0.0f, 296.0f, 60, 17760},  // the whole production
+      {295.99f, 296.0f, 60, 1},   // one frame at the start
+      {2.0f, 2.0f, 60, 0},        // nothing to capture
+      {0.0f, 0.001f, 1000, 1},    //
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(captureFrameCount(c.from, c.to, c.fps), c.frames) << c.from << " " << c.to << " " << c.fps;
+    const double soundFrames = (std::llround(c.to * 1000.0) - std::llround(c.from * 1000.0)) * c.fps / 1000.0;
+    EXPECT_EQ(c.frames, static_cast<long>(std::ceil(soundFrames - 1e-9))) << c.from << " " << c.to << " " << c.fps;
+  }
+}
+
+// The real run: 66 frames beside a 1.1 s soundtrack, and a closing line that
+// names what was written.
+TEST_F(Capture, FramesAndSoundtrackEndTogetherAndTheLastLineNamesThem) {
+  ASSERT_EQ(runQuorin({"--capture", "out", "--fps", "60", "--to", "1.1", "--size", "64x36"}).exitStatus, 0)
+      << readTextFile("run.log");
+  EXPECT_EQ(countFrames("out"), 66u);
+  EXPECT_EQ(wavDataBytes(readBytes("out/soundtrack.wav")), 48510u * 2u * 2u);  // 1.1 s of 44.1 kHz stereo
+  std::string log = readTextFile("run.log");
+  EXPECT_NE(log.find("capture: written: frames out/frame_%06d.png, soundtrack out/soundtrack.wav\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("PNG encoding"), std::string::npos) << log;
+  // The fixture has no glyph meshes: one line for each set, not one per letter.
+  EXPECT_NE(log.find("duvova/meshes/font/: 94 glyph meshes (porscha_NNN.lwo) not found; the text effect draws no "
+                     "letters for them\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("porscha_0"), std::string::npos) << log;
+}
+
+TEST_F(Capture, VideoIntoAMissingFolderNamesTheFolder) {
+  ProcessResult run = runQuorin({"--video", "no/such/clip.mp4", "--to", "1", "--size", "64x36"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(readTextFile("run.log").find("--video no/such/clip.mp4: the folder no/such does not exist"),
+            std::string::npos)
+      << readTextFile("run.log");
 }
 
 TEST_F(Capture, AnUnwritableDirectoryEndsTheRunBeforeRendering) {

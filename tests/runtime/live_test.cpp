@@ -19,6 +19,7 @@
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
+#include "tests/resources/picture_writers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -154,6 +155,22 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
 
 // "reload 1": a changed file reloads once it has stayed the same over two
 // checks half a second apart.
+// A reload that loads a JPEG, a PNG and a material says only that it is done:
+// the parse check's copy of the process loads no resources and keeps quiet.
+TEST_F(Live, AReloadWithPicturesAndAMaterialPrintsOnlyDone) {
+  writeBytes("pic.jpg", solidRgbJpeg(4, 4, 200, 100, 50));
+  writeBytes("pic.png", encodeRgbaPng(2, 2, std::vector<uint8_t>(16, 255)));
+  writeTextFile("gold.mat", "diffuse = 1,0.75,0.35\ntexture = pic.jpg\ntextureBump = pic.png\n");
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"
+                                        "texture j = textureLoad(\"pic.jpg\");\n"
+                                        "texture p = textureLoad(\"pic.png\");\n"
+                                        "material m = \"gold.mat\";\n"));
+  pressF5();
+  EXPECT_EQ(seen(), 2.0f) << problemText();
+  ASSERT_EQ(stderrText.rfind("reload: done", 0), 0u) << stderrText;
+  EXPECT_EQ(stderrText.find('\n'), stderrText.size() - 1) << stderrText;
+}
+
 TEST_F(Live, ChangedFileReloadsAfterItSettles) {
   frame();
   writeTextFile("fx/a.txt", description(brightness + "float seen = 7.5;\n"));
