@@ -195,8 +195,11 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
 // music moved there on the next frame. The count goes to stderr, where a
 // memory benchmark reads it. The software rasteriser's threads free large
 // scene buffers whose pages the allocator would otherwise keep, loop after
-// loop, in each thread's arena: they go back to the system here.
+// loop, in each thread's arena: they go back to the system here. The
+// effects' program-wide state (smoothed spectra, swim paths, trails) starts
+// again from zero, as at the first start, so each loop replays the first.
 void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
+  resetSharedEffectState();
   malloc_trim(0);
   startClock(clock, startTime, platform::clockMs());
   std::fprintf(stderr, "quorin: repeat %d starts\n", ++repeats);

@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
       {"ristikko.lwo", latticeObject()},
       {"solmu.lwo", knotObject()},
       // Particle containers: the springs use half the points, the cube tube a
-      // fifth of a fifth, the swirl every point.
+      // fifth of a fifth, the swirl every point (450: each is a blended sprite).
       {"parvi.lwo", pointCloud(800, 6.0f, 3.0f, 6.0f, 11)},
-      {"pyorre.lwo", pointCloud(900, 28.0f, 28.0f, 4.0f, 23)},
+      {"pyorre.lwo", pointCloud(450, 28.0f, 28.0f, 4.0f, 23)},
       {"kuutioparvi.lwo", pointCloud(2500, 14.0f, 4.0f, 4.0f, 37)},
   };
   for (const auto& file : files) {

@@ -186,12 +186,9 @@ TEST_F(Production, MatchesTheGoldenFrames) {
 // Loose files beat the pack; with the same bytes they give the same frames.
 // The preflight over the whole production at 160x90 and 2 frames a second
 // (about 20 s on two cores, 592 frames): no run-time error, no variable that
-// turns NaN, and no picture rule broken but the ones listed as still open,
-// so a change that blows a scene out, blacks it or stills it fails here.
+// turns NaN and no picture rule broken, so a change that blows a scene out,
+// blacks it or stills it fails here, naming the timeline line and the rule.
 TEST_F(Production, PassesThePreflight) {
-  // Still open: the twisted tube's middle third, a ring too small and too
-  // dark to stand out (0.2 % of the frame at 134 s).
-  const std::set<std::string> stillOpen = {"timeline.txt:54 no-subject"};
   fs::current_path("pack");
   ProcessResult run = runProcess({binaryDir() + "/app/quorin", "--preflight", "--json", "--size", "160x90", "--fps",
                                   "2"},
@@ -210,8 +207,8 @@ TEST_F(Production, PassesThePreflight) {
     kind += 8;
     found.insert(name + " " + line.substr(kind, line.find('"', kind) - kind));
   }
-  EXPECT_EQ(found, stillOpen) << log;
-  EXPECT_EQ(run.exitStatus, stillOpen.empty() ? 0 : 1) << log;
+  EXPECT_EQ(found, std::set<std::string>{}) << log;
+  EXPECT_EQ(run.exitStatus, 0) << log;
   EXPECT_NE(log.find("\"scene\":\"backdrop, tentacle, glow, crossfade\""), std::string::npos) << log;
 }
 
