@@ -8,6 +8,7 @@
 #include "effects/cubetube.h"
 #include "effects/curvex.h"
 #include "effects/framework/effect_timing.h"
+#include "effects/framework/file_askers.h"
 #include "effects/glow.h"
 #include "effects/layer.h"
 #include "effects/meshi.h"
@@ -121,6 +122,7 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   initEffectScript(effect->script, section);
   effect->script.code = code;
   effect->script.codePlace = codePlaceIn(description, code);
+  setFileAsker({section.name, effect->script.codePlace, ", read by the code '" + code + "'", section.name});
   effect->start = section.start;
   effect->length = section.end - section.start;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
@@ -138,10 +140,17 @@ void loadEffects(const std::string& timelinePath) {
   DataBuffer data;
   readDataFile(timelinePath, data);
   if (data.empty()) return;
+  // A play names each file the sections ask for that is not found, once;
+  // the check and the reload watch the reads themselves.
+  const bool tell = fileReadObserver() == nullptr;
+  if (tell) setFileReadObserver(tellMissingFile);
   for (const TimelineSection& section : parseTimeline(data)) {
+    setFileAsker({timelinePath, {section.line, 0}, "", ""});
     std::unique_ptr<Effect> effect = loadEffect(section);
     if (effect) effects.timeline.push_back(std::move(effect));
   }
+  setFileAsker({});
+  if (tell) setFileReadObserver(nullptr);
 }
 
 namespace {

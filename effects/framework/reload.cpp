@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "effects/framework/effects.h"
+#include "effects/framework/file_askers.h"
 #include "mesh/mesh.h"
 #include "platform/process.h"
 #include "render/material.h"
@@ -53,10 +54,10 @@ bool observeRead(const std::string& name, ReadSource, bool found) {
   return true;
 }
 
-// The start-up load keeps the program's own messages for missing files.
-bool recordRead(const std::string& name, ReadSource, bool) {
+// The start-up load names missing files as every play does.
+bool recordRead(const std::string& name, ReadSource source, bool found) {
   noteSeen(name);
-  return false;
+  return tellMissingFile(name, source, found);
 }
 
 void collectMissingVariable(const VariableRead& read) {

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "effects/framework/effects.h"
+#include "effects/framework/file_askers.h"
 #include "mesh/mesh.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -209,7 +210,7 @@ void checkSectionsPlay(const ProductionFiles& production) {
 // all before any window or GL context exists.
 void checkDescriptions(const ProductionFiles& production) {
   for (const TimelineSection& section : production.sections) {
-    check.requester = {production.timelineFile, {section.line, 0}, ""};
+    setFileAsker({production.timelineFile, {section.line, 0}, "", ""});
     DataBuffer description;
     readDataFile(section.name, description);
     SectionCheck s;
@@ -227,8 +228,7 @@ void checkDescriptions(const ProductionFiles& production) {
 void loadSections(const ProductionFiles& production) {
   for (size_t i = 0; i < check.reads.sections.size(); ++i) {
     SectionCheck& s = check.reads.sections[i];
-    check.requester = {s.section.name, s.codePlace, ", read by the code '" + s.code + "'"};
-    check.scriptFile = s.section.name;
+    setFileAsker({s.section.name, s.codePlace, ", read by the code '" + s.code + "'", s.section.name});
     check.reads.loading = i;
     std::unique_ptr<Effect> effect = loadEffect(s.section, s.failedChunks);
     if (!effect) continue;
@@ -236,7 +236,7 @@ void loadSections(const ProductionFiles& production) {
     s.loaded = true;
     effects.timeline.push_back(std::move(effect));
   }
-  check.scriptFile.clear();
+  setFileAsker({});
   (void)production;
 }
 
@@ -255,11 +255,20 @@ void renderSectionStarts() {
   glDisable(GL_RASTERIZER_DISCARD);
 }
 
+bool missingFileOnLine(const std::string& file, int line) {
+  for (const CheckProblem& p : check.problems) {
+    if (p.kind == "missing-file" && p.file == file && p.place.line == line) return true;
+  }
+  return false;
+}
+
 void checkTextureNames() {
   for (const TextureRead& t : check.reads.textures) {
     if (t.name.empty() || findTexture(t.name)) continue;
     const SectionCheck& s = check.reads.sections[t.section];
     SourcePlace at = t.variable && t.variable->declaredAt.line > 0 ? t.variable->declaredAt : s.codePlace;
+    // The statement that makes it names a file reported not found: one problem, one line.
+    if (check.missingFiles.count(t.name) || missingFileOnLine(s.section.name, at.line)) continue;
     addProblem(s.section.name, at, false, "texture-name",
                "the texture '" + t.name + "' is used by the code '" + s.code +
                    "', but nothing makes it (textureLoad, textureMake, or an in or out name of the timeline)");
@@ -279,7 +288,7 @@ void checkGlyphs() {
 
 void checkMusic(const ProductionFiles& production) {
   if (!production.settings.musicEnabled) return;
-  check.requester = {production.configFile.empty() ? "demo.qrn" : production.configFile, {}, " (the music, 'music 1')"};
+  setFileAsker({production.configFile.empty() ? "demo.qrn" : production.configFile, {}, " (the music, 'music 1')", ""});
   DataBuffer mp3;
   readDataFile(musicFileName, mp3);
 }

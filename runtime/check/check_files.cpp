@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "effects/framework/effects.h"
+#include "effects/framework/file_askers.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "runtime/check/check_report.h"
@@ -245,7 +246,7 @@ void checkSectionLine(const std::string& file, int line, const std::string& text
 }  // namespace
 
 void checkMainScript(ProductionFiles& production) {
-  check.requester = {"demo.qrn", {}, ""};
+  setFileAsker({"demo.qrn", {}, "", ""});
   DataBuffer data;
   readDataFile("demo.qrn", data);
   check.filesChecked.insert("demo.qrn");
@@ -262,7 +263,7 @@ void checkMainScript(ProductionFiles& production) {
     }
     return;
   }
-  check.requester = {"demo.qrn", {lineNaming(data, "config", script.config), 0}, ""};
+  setFileAsker({"demo.qrn", {lineNaming(data, "config", script.config), 0}, "", ""});
   readDataFile(script.config, data);
   checkConfiguration(script.config, data, production.settings);
 }
@@ -271,7 +272,7 @@ void checkTimeline(ProductionFiles& production) {
   if (production.timelineFile.empty()) return;
   DataBuffer demo;
   readDataFile("demo.qrn", demo);
-  check.requester = {"demo.qrn", {lineNaming(demo, "timeline", production.timelineFile), 0}, ""};
+  setFileAsker({"demo.qrn", {lineNaming(demo, "timeline", production.timelineFile), 0}, "", ""});
   DataBuffer data;
   readDataFile(production.timelineFile, data);
   const std::string& file = production.timelineFile;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "effects/framework/file_askers.h"
 #include "runtime/files/datapack.h"
 #include "script/script.h"
 
@@ -18,13 +19,9 @@ bool observeRequest(const std::string& name, ReadSource, bool found) {
     check.missingGlyphs.push_back(name);
     return true;
   }
-  SourcePlace loading = scriptLoadPlace();
-  if (loading.line > 0 && !check.scriptFile.empty()) {
-    addProblem(check.scriptFile, loading, true, "missing-file", "'" + name + "' not found");
-    return true;
-  }
-  const Requester& r = check.requester;
-  addProblem(r.file, r.place, true, "missing-file", "'" + name + "' not found" + r.what);
+  check.missingFiles.insert(name);
+  MissingFile miss = missingFileProblem(name);
+  addProblem(miss.file, miss.place, true, "missing-file", miss.message);
   return true;
 }
 

@@ -25,14 +25,6 @@ struct CheckProblem {
   std::string playText;  // what a play shows for it, when that differs from message
 };
 
-// Who is reading files at the moment: a file that is not found is reported
-// at this place, "named by" it.
-struct Requester {
-  std::string file;
-  SourcePlace place;
-  std::string what;  // appended to the message: ", read by the code basicmesh"
-};
-
 struct SectionCheck {
   TimelineSection section;
   std::string code;
@@ -75,8 +67,7 @@ struct ReadRecord {
 struct CheckState {
   std::vector<CheckProblem> problems;
   std::set<std::string> filesChecked;  // the production's text files looked at
-  Requester requester;
-  std::string scriptFile;  // the description being parsed (for names a statement loads)
+  std::set<std::string> missingFiles;  // names reported not found
   bool loadingGlyphs = false;  // the text effect's glyph sets, loaded for every production
   std::vector<std::string> missingGlyphs;
   ReadRecord reads;

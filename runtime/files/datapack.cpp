@@ -174,7 +174,7 @@ std::string groupedDigits(uint64_t value) {
 }
 
 std::string unreadReason(ReadSource source, bool found) {
-  if (source == readNothing) return {};
+  if (source == readNothing || (!found && dataPack.observer)) return {};
   return found ? "is empty" : "not found";
 }
 

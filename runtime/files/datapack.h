@@ -20,8 +20,9 @@ enum ReadSource {
 ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found = nullptr);
 
 // Why a read gave no bytes, for the caller's message: "not found" or "is
-// empty". Empty when the data pack has already said the file is missing (no
-// loose file and no pack), so nothing is reported twice.
+// empty". Empty when the file is missing and the data pack has said so (no
+// loose file and no pack) or an observer watches the reads, so nothing is
+// reported twice.
 std::string unreadReason(ReadSource source, bool found);
 
 // Bytes of a name or text as they can be printed on one line: control bytes,

@@ -85,6 +85,8 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
       "'basicmesh'",
       "fx/mesh.txt:28:9: warning: the texture 'nothingMakesThis' is used by the code 'basicmesh', but "
       "nothing makes it (textureLoad, textureMake, or an in or out name of the timeline)",
+      // A texture whose file is missing is that one error, not also a texture nothing makes.
+      "fx/mesh.txt:29:33: error: 'pics/gone.png' not found",
       "fx/parse.txt:8:5: error: 'kirkkaus' is int, but the code 'spektrometri' reads it as float: a play "
       "leaves the effect's own value in its place, unchanged by the script",
       "fx/parse.txt:12:7: warning: 'swing' is declared but no statement uses it and the code "
@@ -128,7 +130,7 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
       "text first stands in the line): write 'end = ...' before it",
       "timeline.txt:11: warning: 'fx/spectrum.txt' starts at 296 s, at or after the production's end (296 "
       "s): it never plays",
-      "15 errors, 15 warnings in 10 files",
+      "16 errors, 15 warnings in 10 files",
   };
   EXPECT_EQ(linesOf(out), expected);
 
@@ -137,11 +139,11 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
   EXPECT_EQ(run.exitStatus, 1);
   std::vector<std::string> json = linesOf(out);
   ASSERT_EQ(json.size(), expected.size());
-  EXPECT_EQ(json[7],
+  EXPECT_EQ(json[8],
             "{\"file\":\"fx/parse.txt\",\"line\":14,\"column\":3,\"severity\":\"error\",\"kind\":\"parse\","
             "\"message\":\"Undefined parameter tme.\",\"playText\":\"Error on line 13, col 10:\\n\\n \\u0009\\n"
             "\\u0009 tme = time;\\n\\nUndefined parameter tme.\"}");
-  EXPECT_EQ(json.back(), "{\"errors\":15,\"warnings\":15,\"files\":10}");
+  EXPECT_EQ(json.back(), "{\"errors\":16,\"warnings\":15,\"files\":10}");
 }
 
 TEST(CheckMode, SampleProductionChecksClean) {

@@ -161,4 +161,40 @@ TEST(EndToEnd, StartTimeBeforeZeroPlaysFromZero) {
   }
 }
 
+// How often line stands in text as a whole line.
+int lineCount(const std::string& text, const std::string& line) {
+  std::vector<std::string> all = lines(text);
+  return static_cast<int>(std::count(all.begin(), all.end(), line));
+}
+
+// A description played by two sections names a missing curve once and a
+// missing picture in two statements: each asker's line stands once, in the
+// check's form; without a pack the design's datafile line stands once per name
+// beside it, with a pack (which has no record of them) only the asker's lines.
+TEST(EndToEnd, EachMissingFileIsNamedOnceWithWhoAsked) {
+  for (bool withPack : {false, true}) {
+    SCOPED_TRACE(withPack ? "a pack without the files" : "no pack");
+    ScopedTempDir dir;
+    writeProduction("295.6", "start = 0 end = 300");
+    writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 300 out = screen\n"
+                                  "name = fx/a.txt start = 0 end = 300 out = screen\n");
+    writeTextFile("fx/a.txt", readTextFile("fx/times.txt") +
+                                  "curve path = \"curves/gone.crv\";\n"
+                                  "texture one = textureLoad(\"pics/gone.png\");\n"
+                                  "texture two = textureLoad(\"pics/gone.png\");\n");
+    if (withPack) writeTextFile("datapack.dat", std::string("other.txt\0\0\0\0\0", 14));
+    ProcessResult run = runProcess({binaryDir() + "/app/quorin"}, 60.0, "run.log");
+    std::string log = readTextFile("run.log");
+    ASSERT_FALSE(run.timedOut) << log;
+    EXPECT_EQ(run.exitStatus, 0) << log;
+    EXPECT_EQ(lineCount(log, "fx/a.txt:20:14: error: 'curves/gone.crv' not found"), 1) << log;
+    EXPECT_EQ(lineCount(log, "fx/a.txt:21:15: error: 'pics/gone.png' not found"), 1) << log;
+    EXPECT_EQ(lineCount(log, "fx/a.txt:22:15: error: 'pics/gone.png' not found"), 1) << log;
+    const int boxes = withPack ? 0 : 1;
+    EXPECT_EQ(lineCount(log, "Error: datafile curves/gone.crv not found."), boxes) << log;
+    EXPECT_EQ(lineCount(log, "Error: datafile pics/gone.png not found."), boxes) << log;
+    EXPECT_EQ(log.find("gone.png: "), std::string::npos) << "no second line of the loader's own: " << log;
+  }
+}
+
 }  // namespace
