@@ -108,7 +108,7 @@ void loopKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDown, b
   bool clear = keyWentDown(state, keyDown, vk::backspace);
   if (!active) return;
   int32_t now = static_cast<int32_t>(clock.demoTime * 1000.0f);
-  if (clear || (a && state.held['B']) || (b && state.held['A'])) {
+  if (clear || (a && state.held[int{'B'}]) || (b && state.held[int{'A'}])) {
     state.hasLoopStart = state.hasLoopEnd = false;
     return;
   }

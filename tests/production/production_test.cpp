@@ -136,7 +136,9 @@ TEST_F(Production, PlaysToTheEndWithoutAnErrorMessage) {
     EXPECT_EQ(text.find("Missing variable"), std::string::npos) << log << ":\n" << text;
   }
   EXPECT_EQ(capture.exitStatus, 0) << readTextFile("capture.log");
-  if (runBenchmark) EXPECT_EQ(bench.exitStatus, 0) << readTextFile("bench.log");
+  if (runBenchmark) {
+    EXPECT_EQ(bench.exitStatus, 0) << readTextFile("bench.log");
+  }
   EXPECT_TRUE(fs::exists("frames/" + frameName(295)));
   EXPECT_FALSE(fs::exists("frames/" + frameName(296)));
 }
