@@ -4,8 +4,8 @@
 #pragma once
 
 #include "effects/framework/effect.h"
-#include "effects/shared/swarm.h"
 #include "effects/shared/material_meshes.h"
+#include "effects/shared/swarm.h"
 #include "effects/shared/tentacle.h"
 #include "render/placement.h"
 

@@ -10,11 +10,11 @@
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
 #include "mesh/mesh.h"
-#include "runtime/files/datapack.h"
 #include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
 #include "render/placement.h"
+#include "runtime/files/datapack.h"
 #include "script/curve.h"
 #include "script/scalar.h"
 

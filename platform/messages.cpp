@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/platform.h"
 #include "platform/message_display.h"
+#include "platform/platform.h"
 
 namespace platform {
 

@@ -6,11 +6,11 @@
 
 #include "platform/key_queue.h"
 #include "platform/keymap.h"
-#include "platform/platform.h"
 #include "platform/message_display.h"
-#include "platform/x11_errors.h"
 #include "platform/panel_events.h"
+#include "platform/platform.h"
 #include "platform/vkeys.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 namespace {

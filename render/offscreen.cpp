@@ -3,8 +3,8 @@
 #include "render/gpu_internal.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
-#include "runtime/files/fatal.h"
 #include "render/viewport.h"
+#include "runtime/files/fatal.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "platform/platform.h"
 #include "render/resources.h"
 #include "render/targets.h"
+#include "render/viewport.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/fatal.h"
-#include "runtime/settings.h"
 #include "runtime/files/text_readers.h"
-#include "render/viewport.h"
+#include "runtime/settings.h"
 #include "script/script.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/platform.h"
 #include "render/gpu.h"
 #include "render/targets.h"
+#include "runtime/files/text_readers.h"
 #include "runtime/music/music.h"
 #include "runtime/settings.h"
-#include "runtime/files/text_readers.h"
 #include "tools/music_gen.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/configuration.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/fatal.h"
+#include "runtime/files/text_readers.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
-#include "runtime/configuration.h"
-#include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/file_watch.h"
-#include "runtime/frame_clock.h"
 #include "runtime/files/problem.h"
+#include "runtime/frame_clock.h"
 
 // One instance's smoothed figures, in milliseconds per frame.
 struct TimingFigure {

@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "platform/vkeys.h"
-#include "runtime/settings.h"
 #include "runtime/files/text_readers.h"
+#include "runtime/settings.h"
 
 CommentEditor commentEditor;
 

@@ -16,8 +16,8 @@
 #include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/capture/bench_report.h"
-#include "runtime/files/datapack.h"
 #include "runtime/capture/frame_output.h"
+#include "runtime/files/datapack.h"
 #include "runtime/music/music.h"
 #include "runtime/settings.h"
 

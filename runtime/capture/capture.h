@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "runtime/run_options.h"
 #include "render/viewport.h"
+#include "runtime/run_options.h"
 
 struct FramePicture;
 

@@ -17,13 +17,13 @@
 #include "render/material.h"
 #include "render/resources.h"
 #include "render/targets.h"
+#include "render/viewport.h"
 #include "runtime/capture/capture.h"
 #include "runtime/check/check_files.h"
 #include "runtime/check/check_report.h"
 #include "runtime/check/check_scripts.h"
 #include "runtime/files/fatal.h"
 #include "runtime/music/music.h"
-#include "render/viewport.h"
 #include "script/traps.h"
 
 namespace {

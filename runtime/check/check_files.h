@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/configuration.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/problem.h"
-#include "runtime/settings.h"
-#include "runtime/configuration.h"
 #include "runtime/files/text_readers.h"
+#include "runtime/settings.h"
 
 struct ProductionFiles {
   std::string configFile;

@@ -10,9 +10,9 @@
 
 #include "effects/basicmesh.h"
 #include "effects/cubetube.h"
+#include "effects/framework/effects.h"
 #include "effects/meshi.h"
 #include "effects/motion.h"
-#include "effects/framework/effects.h"
 #include "effects/shared/accumulation.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/smoothed_spectrum.h"

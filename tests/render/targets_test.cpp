@@ -12,9 +12,9 @@
 #include "render/height_to_normal.h"
 #include "render/targets.h"
 #include "render/targets_internal.h"
+#include "render/viewport.h"
 #include "runtime/files/fatal.h"
 #include "runtime/settings.h"
-#include "render/viewport.h"
 #include "tests/render/gl_fixture.h"
 
 namespace {

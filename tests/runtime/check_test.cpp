@@ -10,9 +10,9 @@
 
 #include "effects/framework/reference.h"
 #include "platform/platform.h"
+#include "runtime/authoring/comments.h"
 #include "runtime/check/check_report.h"
 #include "runtime/check/check_scripts.h"
-#include "runtime/authoring/comments.h"
 #include "runtime/files/fatal.h"
 #include "runtime/run_options.h"
 #include "script/script.h"

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "render/viewport.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
-#include "render/viewport.h"
 
 namespace {
 

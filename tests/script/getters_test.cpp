@@ -2,8 +2,8 @@
 // run-time error for a missing variable.
 #include <functional>
 
-#include "tests/script/script_fixture.h"
 #include "runtime/files/text_readers.h"
+#include "tests/script/script_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
