@@ -206,10 +206,6 @@ void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
   std::fflush(stderr);
 }
 
-}  // namespace
-
-namespace {
-
 // Without demo.qrn or a pack there is nothing to play: every file the run
 // would ask for is missing too. The design's message once, and the end.
 bool productionHere() {
