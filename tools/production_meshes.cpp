@@ -26,13 +26,15 @@ void gridQuads(LwoObject& object, uint32_t first, int columns, int rows, bool wr
   }
 }
 
-// A box between two corners as six quads facing out.
+// A box between two corners as six quads facing out: each runs clockwise seen
+// from outside, as LightWave objects do, which is what the lit-mesh effects
+// (normals negated after the cross product) light from the front.
 void addBox(LwoObject& object, const Vector3& lo, const Vector3& hi) {
   uint32_t first = static_cast<uint32_t>(object.points.size());
   for (int i = 0; i < 8; ++i) {
     object.points.push_back({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
   }
-  const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const uint32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
   for (const auto& f : faces) object.polygons.push_back({first + f[0], first + f[1], first + f[2], first + f[3]});
 }
 
@@ -162,12 +164,13 @@ LwoObject knotObject() {
       object.points.push_back(point(p.x + c * nx + s * bx, p.y + c * ny + s * by, p.z + c * nz + s * bz));
     }
   }
-  // Rings around the tube, the last joined to the first.
+  // Rings around the tube, the last joined to the first; each quad clockwise
+  // seen from outside, like the boxes above.
   for (int i = 0; i < along; ++i) {
     for (int k = 0; k < around; ++k) {
       uint32_t a = static_cast<uint32_t>(i * around + k), b = static_cast<uint32_t>(i * around + (k + 1) % around);
       uint32_t next = static_cast<uint32_t>(((i + 1) % along) * around);
-      object.polygons.push_back({a, b, next + b % around, next + a % around});
+      object.polygons.push_back({a, next + a % around, next + b % around, b});
     }
   }
   return object;
