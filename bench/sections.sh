@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Frame rate of each section of the sample production: quorin --bench over
-# four seconds in the middle of every section, at 30 frames a second.
+# four seconds from 6 s into every section, at 30 frames a second.
 # usage: bench/sections.sh [BUILD_DIR] [WxH]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The contact sheet of the sample production for the README: a capture of the
-# whole production at one frame a second, 160x90, of which every fourth frame
-# (0 s, 4 s, ... 292 s) goes on the sheet, ten across, each labelled with its time.
+# whole production at ten frames a second, 160x90 (swarms and springs take
+# steps close to a play's: at one frame a second they fly apart), of which the
+# frames at 0 s, 4 s, ... 292 s go on the sheet, ten across, each labelled with its time.
 #   bash scripts/contact_sheet.sh [BUILD_DIR]   -> docs/stills/contact-sheet.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ out=$PWD/docs/stills/contact-sheet.png
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build/production" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  ../app/quorin --capture "$work/frames" --fps 1 --size 160x90 > "$work/capture.log" 2>&1) || {
+  ../app/quorin --capture "$work/frames" --fps 10 --size 160x90 > "$work/capture.log" 2>&1) || {
   cat "$work/capture.log" >&2
   exit 1
 }
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 font=$(fc-match -f '%{file}' sans)
 tiles=()
 for ((second = 0; second < 296; second += 4)); do
-  frame=$(printf '%s/frames/frame_%06d.png' "$work" "$second")
+  frame=$(printf '%s/frames/frame_%06d.png' "$work" $((second * 10)))
   tile="$work/tile_$second.png"
   convert "$frame" -font "$font" -fill white -undercolor '#00000080' -gravity southeast -pointsize 10 \
     -annotate +2+1 "$((second / 60)):$(printf '%02d' $((second % 60)))" "$tile"

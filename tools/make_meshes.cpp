@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       // Particle containers: the springs use half the points, the cube tube a
       // fifth of a fifth, the swirl every point (450: each is a blended sprite).
       {"parvi.lwo", pointCloud(800, 6.0f, 3.0f, 6.0f, 11)},
-      {"pyorre.lwo", pointCloud(450, 28.0f, 28.0f, 4.0f, 23)},
+      {"pyorre.lwo", pointCloud(300, 28.0f, 28.0f, 4.0f, 23)},
       {"kuutioparvi.lwo", pointCloud(2500, 14.0f, 4.0f, 4.0f, 37)},
   };
   for (const auto& file : files) {

@@ -125,6 +125,14 @@ Colour sparkDot(double u, double v) {
   return {1, 0.86, 0.62, clamp01(a)};
 }
 
+// A speck: the spark's core alone, for swarms that gather into a dense knot,
+// where even a faint halo per particle would add up to a glowing blob.
+Colour speckDot(double u, double v) {
+  double r = std::hypot(2 * u - 1, 2 * v - 1);
+  double a = std::exp(-r * r * 160) * (1 - smoothstep(0.8, 1.0, r));
+  return {1, 0.9, 0.7, clamp01(a)};
+}
+
 Colour distortionRing(double u, double v) {
   double r = std::hypot(2 * u - 1, 2 * v - 1);
   double a = std::exp(-std::pow((r - 0.62) / 0.1, 2)) * 0.3 + 0.15 * std::exp(-r * r * 30);
@@ -254,6 +262,7 @@ int main(int argc, char** argv) {
       {"valo.png", 128, 128, lightFlare},
       {"hiukkanen.png", 64, 64, particleDot},
       {"kipina.png", 64, 64, sparkDot},
+      {"hitunen.png", 64, 64, speckDot},
       {"rengas.png", 64, 64, distortionRing},
       {"marmori.jpg", 256, 256, marble},
       {"metalli.jpg", 256, 256, brushedMetal},
