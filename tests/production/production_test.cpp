@@ -186,14 +186,16 @@ TEST_F(Production, MatchesTheGoldenFrames) {
 }
 
 // Loose files beat the pack; with the same bytes they give the same frames.
-// The preflight over the whole production at 160x90 and 2 frames a second
-// (about 20 s on two cores, 592 frames): no run-time error, no variable that
+// The preflight over the whole production at 160x90 and 10 frames a second
+// (about 40 s on two cores, 2960 frames; swarms step once a frame, and at
+// fewer frames a second they fly apart where a play's gather into a white
+// ball): no run-time error, no variable that
 // turns NaN and no picture rule broken, so a change that blows a scene out,
 // blacks it or stills it fails here, naming the timeline line and the rule.
 TEST_F(Production, PassesThePreflight) {
   fs::current_path("pack");
   ProcessResult run = runProcess({binaryDir() + "/app/quorin", "--preflight", "--json", "--size", "160x90", "--fps",
-                                  "2"},
+                                  "10"},
                                  600.0, "../preflight.log");
   fs::current_path("..");
   std::string log = readTextFile("preflight.log");
