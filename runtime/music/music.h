@@ -1,7 +1,8 @@
 // The soundtrack: an MP3 streamed from memory on one music channel, and the
 // spectrum that effects draw from. A small sound layer (system, stream,
 // channel) comes first; the program's use of it (start-up, resync, pause,
-// release) is at the end.
+// release) and the whole-file decoding are at the end. One file per section;
+// mp3_decoder.h opens the decoder for both the channel and the whole file.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "runtime/files/datapack.h"
 
-// --- Sound layer ------------------------------------------------------------
+// --- Sound layer (sound_channel.cpp) ----------------------------------------
 
 enum class SoundResult {
   ok,
@@ -52,10 +53,13 @@ int channelSampleRate();
 // both) that end at the play position; zeros before the start, past the end
 // and without a stream. False (out untouched) for another channel or count.
 bool channelSamples(float* out, int count, int channelOffset);
+// A copy of the MP3 bytes the music plays from (empty without music), for
+// work beside the play such as the authors' loudness envelope.
+DataBuffer musicStreamBytes();
 // Stops the output and frees the stream; createSoundSystem may start over.
 void releaseSoundSystem();
 
-// --- Spectrum ---------------------------------------------------------------
+// --- Spectrum (spectrum.cpp) ------------------------------------------------
 
 enum SpectrumWindow {
   spectrumWindowRect = 0,
@@ -79,7 +83,7 @@ bool spectrumOfSamples(const float* samples, int count, int windowType, float* v
 // values, window spectrumWindowHanning and channel 0.
 void getSpectrum(float* values, int windowType, int count, int channelOffset);
 
-// --- The program's music ----------------------------------------------------
+// --- The program's music (program_music.cpp) --------------------------------
 
 extern const char* const musicFileName;  // "./duvova/dodazovar.mp3"
 
@@ -105,11 +109,8 @@ void syncMusicTo(float demoTime);
 void releaseMusic();
 // The music's sample rate while it plays, else 0.
 int musicSampleRate();
-// A copy of the MP3 bytes the music plays from (empty without music), for
-// work beside the play such as the authors' loudness envelope.
-DataBuffer musicStreamBytes();
 
-// --- Decoding the soundtrack whole ------------------------------------------
+// --- Decoding the soundtrack whole (decode_whole.cpp) -----------------------
 
 // The music file decoded at its own rate and channel count, as 16-bit PCM.
 struct DecodedSound {

@@ -155,6 +155,37 @@ TEST_F(MusicStreamTest, StreamEndsWhereTheEncodedSoundEnds) {
   for (float s : samples) ASSERT_EQ(s, 0.0f);
 }
 
+// The whole-file decoding (captures, the authors' envelope) gives the frames
+// the channel plays from the start, as 16-bit PCM, mono and stereo alike.
+// (Frames right after a seek may differ in the last bit: the decoder's
+// filter history starts over there.)
+TEST_F(MusicStreamTest, WholeDecodingGivesTheChannelsFrames) {
+  const DataBuffer mono = toneMp3(1000.0, 1.0, 0.5);
+  const DataBuffer stereo = encodeFixture(synthesiseMusic(2.0), 192);
+  const int window = 4096, windows = 8;
+  for (const DataBuffer* mp3 : {&mono, &stereo}) {
+    const char* what = mp3 == &mono ? "mono" : "stereo";
+    DecodedSound whole;
+    ASSERT_TRUE(decodeSoundRange(*mp3, 0, window * windows, whole));
+    ASSERT_EQ(whole.sampleRate, fixtureRate);
+    ASSERT_EQ(soundSampleRate(*mp3), fixtureRate);
+    ASSERT_EQ(whole.channels, mp3 == &mono ? 1 : 2);
+    play(*mp3);
+    std::vector<float> played(window);
+    for (int64_t start = 0; start < window * windows; start += window) {
+      setChannelPositionFrames(start + window);  // read on from where the last window ended: no seek
+      for (int channel = 0; channel < 2; ++channel) {
+        ASSERT_TRUE(channelSamples(played.data(), window, channel));
+        for (int i = 0; i < window; ++i) {
+          auto pcm = static_cast<int16_t>(std::lrint(std::max(-1.0f, std::min(1.0f, played[i])) * 32767.0f));
+          size_t at = static_cast<size_t>((start + i) * whole.channels + std::min(channel, whole.channels - 1));
+          ASSERT_EQ(whole.samples[at], pcm) << what << " channel " << channel << " frame " << start + i;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(MusicStreamTest, MusicOffLeavesTheArrayAsItWas) {
   play(toneMp3(1000.0, 1.5, 0.0));
   setChannelPositionMs(1000);
