@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,17 @@ bool inAny(const std::string& file, const std::vector<const char*>& prefixes) {
   return false;
 }
 
+// A rule's prefix names a room or a file inside one: "render/" lets render/
+// include the header but not render/math.*, a room of its own.
+bool ruleAllows(const std::string& file, const std::vector<const char*>& prefixes) {
+  const Room* room = roomOf(file);
+  size_t roomLength = room ? std::string(room->prefix).size() : 0;
+  for (const char* prefix : prefixes) {
+    if (startsWith(file, prefix) && std::string(prefix).size() >= roomLength) return true;
+  }
+  return false;
+}
+
 std::string joined(const std::vector<const char*>& items) {
   std::string text;
   for (const char* item : items) text += (text.empty() ? "" : ", ") + std::string(item);
@@ -126,22 +138,22 @@ std::string ruleText(const Room& room) {
   return text;
 }
 
-// Repository-relative paths of every C++ source and header in the rooms.
+// Repository-relative paths of every C++ source and header in a room of the
+// table, rooms named by a file stem included.
 std::vector<std::string> sourceFiles(const fs::path& root) {
-  std::vector<std::string> files;
+  std::set<std::string> files;
   for (const Room& room : rooms()) {
     std::string prefix = room.prefix;
-    if (prefix.back() != '/') continue;
-    fs::path dir = root / prefix;
+    fs::path dir = root / prefix.substr(0, prefix.rfind('/') + 1);
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       std::string relative = fs::relative(entry.path(), root).generic_string();
-      if (roomOf(relative) == &room) files.push_back(relative);
+      if (roomOf(relative)) files.insert(relative);
     }
   }
-  return files;
+  return {files.begin(), files.end()};
 }
 
 struct Include {
@@ -175,7 +187,7 @@ std::vector<std::string> violations(const std::string& file, const std::vector<I
     if (inc.system) {
       if (inAny(file, outsideTheRooms)) continue;
       for (const SystemRule& rule : systemRules) {
-        if (startsWith(inc.target, rule.headerPrefix) && !inAny(file, rule.rooms)) {
+        if (startsWith(inc.target, rule.headerPrefix) && !ruleAllows(file, rule.rooms)) {
           problems.push_back(where + "<" + inc.target + "> breaks \"only " + joined(rule.rooms) + " include " +
                              rule.headerPrefix + "\"");
         }
@@ -202,6 +214,11 @@ TEST(Layering, TheTableCatchesWhatItMustAndLetsThroughWhatItMay) {
   const Case cases[] = {
       {"script/lexer.cpp", "runtime/files/datapack.h", false, true},
       {"script/lexer.cpp", "render/math.h", false, true},
+      {"render/math.h", "script/script.h", false, false},
+      {"render/math.h", "GL/gl.h", true, false},
+      {"runtime/settings.h", "runtime/authoring/authoring.h", false, false},
+      {"runtime/frame_clock.cpp", "runtime/capture/capture.h", false, false},
+      {"runtime/configuration.cpp", "runtime/settings.h", false, true},
       {"script/lexer.cpp", "render/targets.h", false, false},
       {"runtime/files/datapack.cpp", "runtime/settings.h", false, false},
       {"runtime/files/datapack.cpp", "platform/platform.h", false, true},
@@ -221,11 +238,26 @@ TEST(Layering, TheTableCatchesWhatItMustAndLetsThroughWhatItMay) {
       {"runtime/files/datapack.cpp", "GL/gl.h", true, false},
       {"effects/glow.cpp", "GL/gl.h", true, true},
       {"effects/glow.cpp", "mpg123.h", true, false},
+      {"runtime/authoring/font_outline.cpp", "ft2build.h", true, true},
+      {"runtime/authoring/comments.cpp", "ft2build.h", true, false},
+      {"runtime/demo.cpp", "GL/gl.h", true, true},
+      {"runtime/setup_dialog.cpp", "GL/gl.h", true, false},
       {"tests/render/x.cpp", "SDL2/SDL.h", true, true},
   };
   for (const Case& c : cases) {
     bool allowed = violations(c.file, {{1, c.include, c.system}}).empty();
     EXPECT_EQ(allowed, c.allowed) << c.file << " including " << c.include;
+  }
+}
+
+// Rooms named by a file stem live inside a folder room's directory: the walk
+// must still read them as their own rooms.
+TEST(Layering, TheWalkReadsEveryRoom) {
+  std::vector<std::string> files = sourceFiles(QUORIN_SOURCE_DIR);
+  for (const Room& room : rooms()) {
+    bool read = false;
+    for (const std::string& file : files) read = read || roomOf(file) == &room;
+    EXPECT_TRUE(read) << "no file of room " << room.prefix << " was read";
   }
 }
 
