@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "render/pictures.h"
+#include "render/picture_decode.h"
 #include "runtime/files/datapack.h"
 
 namespace {

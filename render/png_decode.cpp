@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/pictures.h"
+#include "render/picture_decode.h"
 #include "runtime/files/datapack.h"
 
 namespace {

@@ -20,13 +20,6 @@ void stepSmoothedSpectrum(SmoothedSpectrum& state, const float* spectrum) {
   for (int i = 0; i < spectrumBands; ++i) state.smoothed[i] += (state.filtered[i] - state.smoothed[i]) * followRate;
 }
 
-void stepSmoothedSpectrumFromMusic(SmoothedSpectrum& state) {
-  // Music off leaves the array untouched: silence rather than the last frame's values.
-  std::memset(state.raw, 0, sizeof state.raw);
-  getSpectrum(state.raw, spectrumWindowHanning, spectrumBands, 0);
-  stepSmoothedSpectrum(state, state.raw);
-}
-
 int32_t spectrumBandIndex(float v) {
   if (!(v > 0.0f)) return 0;  // also NaN
   if (v >= static_cast<float>(spectrumBands - 1)) return spectrumBands - 1;

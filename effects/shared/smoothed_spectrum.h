@@ -20,7 +20,7 @@ void filterSpectrum(const float* spectrum, float* filtered);
 void stepSmoothedSpectrum(SmoothedSpectrum& state, const float* spectrum);
 
 // One step from the music's current spectrum (Hanning window); without music
-// the spectrum reads as silence.
+// the spectrum reads as silence. (smoothed_music.cpp)
 void stepSmoothedSpectrumFromMusic(SmoothedSpectrum& state);
 
 // The smoothed value of band index v truncated towards zero and clamped to

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "render/height_to_normal.h"
-#include "render/pictures.h"
+#include "render/picture_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A smaller budget than the engine's keeps each run quick.

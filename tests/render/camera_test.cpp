@@ -1,7 +1,7 @@
 // The camera, camera-facing sprites and the shadow-map passes.
 #include <gtest/gtest.h>
 
-#include <GL/glu.h>
+#include <GL/gl.h>
 
 #include <cmath>
 
