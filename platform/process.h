@@ -41,7 +41,5 @@ void writeAll(int fd, const std::string& text);
 // for work whose complaints are not the user's (a probe of defaults).
 int silenceStderr();
 void restoreStderr(int saved);
-// In the copy: ends it at once (no exit handlers, nothing flushed).
-[[noreturn]] void endCopy(int status);
 
 }  // namespace platform

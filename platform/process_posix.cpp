@@ -130,8 +130,6 @@ void restoreStderr(int saved) {
   close(saved);
 }
 
-void endCopy(int status) { _exit(status); }
-
 bool runInCopy(void (*work)(int reportFd, void* argument), void* argument, std::string& report, int& status) {
   report.clear();
   status = -1;

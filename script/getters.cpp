@@ -26,17 +26,17 @@ const Variable* require(const ScriptContext& ctx, const std::string& name, const
     tell(ctx, name, kind, ReadOutcome::missing, nullptr, index);
     return nullptr;
   }
-  AuthorLine line = missingVariableLine(ctx, name, kind);
+  AuthorLine line = missingVariableLine(ctx, name, kind, readsPerFrame(ctx));
   std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, {line.line, line.column}, "error", line.message).c_str());
   fatalError("RUNTIME EFFECT ERROR",
              std::string("Missing variable  \n ") + word + " " + name + "\n\n from\n " + ctx.effectName + "\n\n", -1);
 }
 
 // A variable of another type than the getter reads: told, and false.
-bool typeFits(const ScriptContext& ctx, const std::string& name, const char* kind, const Variable& v, bool fits,
-              int index) {
-  if (!fits) tell(ctx, name, kind, ReadOutcome::wrongType, &v, index);
-  return fits;
+bool fits(const ScriptContext& ctx, const std::string& name, const char* kind, const Variable& v, int index) {
+  if (kindTakesType(kind, v.type)) return true;
+  tell(ctx, name, kind, ReadOutcome::wrongType, &v, index);
+  return false;
 }
 
 // Indices are the caller's to keep in range; one that is not would read
@@ -62,7 +62,7 @@ bool floatsAt(const ScriptContext& ctx, const std::string& name, float* out, int
   if (!v && missingNumbersReadOne()) out[0] = 1.0f;
   if (!v) return false;
   int32_t width = floatComponents(v->type);
-  if (!typeFits(ctx, name, kind, *v, width > 0, index)) return false;
+  if (!fits(ctx, name, kind, *v, index)) return false;
   if (!indexFits(ctx, name, kind, *v, index, static_cast<size_t>(v->count))) return false;
   const float* words = v->floats + static_cast<size_t>(index) * static_cast<size_t>(v->stride);
   for (int32_t k = 0; k < width; ++k) out[k] = words[k];
@@ -75,7 +75,7 @@ const std::string* textAt(const ScriptContext& ctx, const std::string& name, int
   const char* kind = "string/texture";
   const Variable* v = require(ctx, name, "texture", kind, index);
   if (!v) return nullptr;
-  if (!typeFits(ctx, name, kind, *v, v->type == varString || v->type == varTexture, index)) return nullptr;
+  if (!fits(ctx, name, kind, *v, index)) return nullptr;
   const std::string* text = &v->text;
   if (v->type == varTexture) {
     if (!indexFits(ctx, name, kind, *v, index, v->textures.size())) return nullptr;
@@ -106,7 +106,7 @@ bool getInt(const ScriptContext& ctx, const std::string& name, int32_t* out) { r
 bool getIntAt(const ScriptContext& ctx, const std::string& name, int32_t* out, int index) {
   const Variable* v = require(ctx, name, "int", "int", index);
   if (!v && missingNumbersReadOne()) *out = 1;
-  if (!v || !typeFits(ctx, name, "int", *v, v->type == varInt, index)) return false;
+  if (!v || !fits(ctx, name, "int", *v, index)) return false;
   if (!indexFits(ctx, name, "int", *v, index, static_cast<size_t>(v->count))) return false;
   *out = v->ints[static_cast<size_t>(index) * static_cast<size_t>(v->stride)];
   tell(ctx, name, "int", ReadOutcome::found, v, index);
@@ -145,7 +145,7 @@ const Variable* listVariable(const ScriptContext& ctx, const std::string& name, 
                              size_t (*size)(const Variable&)) {
   const char* kind = typeKeyword(type);
   const Variable* v = require(ctx, name, kind, kind, index);
-  if (!v || !typeFits(ctx, name, kind, *v, v->type == type, index)) return nullptr;
+  if (!v || !fits(ctx, name, kind, *v, index)) return nullptr;
   if (!indexFits(ctx, name, kind, *v, index, size(*v))) return nullptr;
   tell(ctx, name, kind, ReadOutcome::found, v, index);
   return v;
@@ -183,6 +183,15 @@ bool getMesh(const ScriptContext& ctx, const std::string& name, Mesh** out, int 
 }
 
 void setVariableReadSink(const VariableReadSink* sink) { scriptState.readSink = sink; }
+
+const VariableReadSink* variableReadSink() { return scriptState.readSink; }
+
+bool kindTakesType(const std::string& kind, int32_t type) {
+  if (kind == "int") return type == varInt;
+  if (kind == "float" || kind == "float/vec" || kind == "vec3") return floatComponents(type) > 0;
+  if (kind == "string/texture") return type == varString || type == varTexture;
+  return kind == typeKeyword(type);
+}
 
 int32_t readInt(const ScriptContext& ctx, const std::string& name, int32_t preset) {
   getInt(ctx, name, &preset);

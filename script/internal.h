@@ -91,6 +91,7 @@ struct ParseState {
   std::string_view body;
   std::vector<size_t> bodyLineStarts;
   std::vector<size_t> bodyOffsets;
+  size_t chunkIndex = 0;  // of the chunk being parsed, within the body
 };
 
 // The value of a node's expression, shaped by the target's type.
@@ -167,6 +168,9 @@ Token readStatementToken(ScriptContext& ctx);
 Token readExpressionToken(ScriptContext& ctx);
 std::string readStringLiteral(ScriptContext& ctx);
 bool cleanChunk(ScriptContext& ctx, std::string_view chunk);
+// One chunk parsed as one statement (statements.cpp); a parse error throws
+// ParseFailure, which only the parse entries (parseChunk, parseScriptBody) catch.
+void parseStatement(ScriptContext& ctx, std::string_view chunk);
 // In place of a chunk that failed to parse (statements.cpp): its lines are
 // counted; a declaration still declares its variable (one element), and a
 // chunk ending in "{" opens a sub-section that never runs, so the statements
@@ -175,11 +179,19 @@ void parseStandIn(ScriptContext& ctx, std::string_view chunk);
 
 // --- Parse errors (lexer.cpp) ----------------------------------------------
 
+// The one exception of the language: it carries a parse error from the
+// function that found it, however deep, to the parse's entry, which returns
+// the problem to its caller.
+struct ParseFailure {
+  ScriptProblem problem;
+};
+
 // The editor's place of a character of the cleaned chunk (a position past its
 // end is its last character); line 0 when the chunk is not from a body.
 SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position);
 
-// "Error on line %d, col %d:\n%s\n\n" + message, caption "ERROR", status -1.
+// Throws the problem "Error on line %d, col %d:\n%s\n\n" + message is the
+// play's text of (the play shows it with caption "ERROR" and ends with -1).
 // The editor's place is that of the character at offending (the name the
 // message is about) or, without one, at column.
 [[noreturn]] void parseError(const ScriptContext& ctx, int32_t column, const std::string& message,

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/files/fatal.h"
 #include "runtime/files/text_readers.h"
 #include "script/internal.h"
 #include "script/state.h"
@@ -216,21 +215,48 @@ std::string_view unparsedTail(std::string_view body) {
   return body.substr(end);
 }
 
-void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vector<size_t>& skippedChunks) {
-  ctx.parse->body = body;
-  ctx.parse->bodyLineStarts = lineStartsOf(body);
-  std::vector<std::string_view> chunks = cutChunks(body);
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    scriptState.chunkIndex = i;
-    if (std::find(skippedChunks.begin(), skippedChunks.end(), i) != skippedChunks.end()) {
-      parseStandIn(ctx, chunks[i]);
-    } else {
-      parseChunk(ctx, chunks[i]);
-    }
+namespace {
+
+// After a parse, whether it ended well or not: no body is being parsed.
+void endParse(ParseState& parse) {
+  parse.body = {};
+  parse.bodyLineStarts.clear();
+  parse.bodyOffsets.clear();
+  parse.chunkIndex = 0;
+}
+
+}  // namespace
+
+std::optional<ScriptProblem> parseChunk(ScriptContext& ctx, std::string_view chunk) {
+  try {
+    parseStatement(ctx, chunk);
+  } catch (ParseFailure& failure) {
+    return std::move(failure.problem);
   }
-  ctx.parse->body = {};
-  ctx.parse->bodyLineStarts.clear();
-  ctx.parse->bodyOffsets.clear();
+  return std::nullopt;
+}
+
+std::optional<ScriptProblem> parseScriptBody(ScriptContext& ctx, std::string_view body,
+                                             const std::vector<size_t>& skippedChunks) {
+  ParseState& parse = *ctx.parse;
+  parse.body = body;
+  parse.bodyLineStarts = lineStartsOf(body);
+  std::vector<std::string_view> chunks = cutChunks(body);
+  try {
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      parse.chunkIndex = i;
+      if (std::find(skippedChunks.begin(), skippedChunks.end(), i) != skippedChunks.end()) {
+        parseStandIn(ctx, chunks[i]);
+      } else {
+        parseStatement(ctx, chunks[i]);
+      }
+    }
+  } catch (ParseFailure& failure) {
+    endParse(parse);
+    return std::move(failure.problem);
+  }
+  endParse(parse);
+  return std::nullopt;
 }
 
 SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position) {
@@ -243,17 +269,20 @@ SourcePlace sourcePlaceOf(const ScriptContext& ctx, int32_t position) {
 
 namespace {
 
-// Every parse error ends here: recorded for the check, told on stderr as
-// "file:line:column: error: message" where the place is known, then the
-// message box and the end of the run.
+// Every parse error ends here: the problem at the editor's place where it is
+// known, thrown to the parse's entry.
 [[noreturn]] void reportParseError(const ScriptContext& ctx, int32_t offending, const std::string& message,
                                    const std::string& playText) {
-  ScriptProblem& problem = scriptState.lastProblem;
-  problem.place = sourcePlaceOf(ctx, offending);
-  problem.chunkIndex = scriptState.chunkIndex;
-  problem.message = message;
-  // An error after a line break the statement ran over is the missing ";"'s.
   const ParseState& parse = *ctx.parse;
+  ScriptProblem failed;
+  failed.chunkIndex = parse.chunkIndex;
+  Problem& problem = failed.problem;
+  problem.file = ctx.effectName;
+  problem.place = sourcePlaceOf(ctx, offending);
+  problem.kind = "parse";
+  problem.message = message;
+  problem.playText = playText;
+  // An error after a line break the statement ran over is the missing ";"'s.
   if (problem.place.line > 0) {
     std::string_view chunk = parse.body.substr(parse.bodyOffsets.front(),
                                                parse.bodyOffsets.back() + 1 - parse.bodyOffsets.front());
@@ -266,11 +295,7 @@ namespace {
       problem.place = at;
     }
   }
-  problem.playText = playText;
-  if (problem.place.line > 0) {
-    std::fprintf(stderr, "%s\n", formatProblem(ctx.effectName, problem.place, "error", problem.message).c_str());
-  }
-  fatalError("ERROR", playText, -1);
+  throw ParseFailure{std::move(failed)};
 }
 
 }  // namespace
@@ -289,7 +314,5 @@ void variableNotFound(const ScriptContext& ctx, int32_t column, const std::strin
 void unexpectedEnd(const ScriptContext& ctx) {
   parseError(ctx, ctx.parse->position, "Unexpected end of statement. Missing ; before { or }?");
 }
-
-const ScriptProblem& lastScriptProblem() { return scriptState.lastProblem; }
 
 SourcePlace scriptLoadPlace() { return scriptState.loadPlace; }

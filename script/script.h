@@ -1,7 +1,7 @@
 // The effect script language: typed variables, statements parsed once at load
 // and run every frame, and the typed getters through which effects read the
 // results. The effect loader's part:
-//   initEffectScript        the context of a new instance and its built-in variables
+//   initEffectScript        (effects/framework/effect_script.h) the built-in variables
 //   parseScriptBody         the description after its header line (or cutChunks + parseChunk)
 //   runBlock                the set-up run; runScriptFrame on every rendered frame
 //   getInt ... getMesh      what the effect reads afterwards
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,6 @@
 
 struct Mesh;      // the mesh record, filled by the mesh loader
 struct Material;  // filled by the material loader
-struct TimelineSection;
 
 enum VarType : int32_t {
   varInt = 0,
@@ -81,6 +81,9 @@ struct ScriptContext {
   // While-loop iterations allowed per runBlock call; 0 is no limit (the
   // engine's behaviour: a loop that never ends hangs). Fuzzing sets one.
   int64_t whileIterationLimit = 0;
+  // False for a parse that only looks for errors: statements name their
+  // files (curves, meshes, materials, pictures) but read none.
+  bool readsFiles = true;
   std::unique_ptr<ParseState> parse;
 };
 
@@ -89,22 +92,27 @@ struct ScriptContext {
 // The header line of an effect description: its "code" value and the offset
 // of the body (just after the first line feed). False without a line feed.
 bool splitEffectDescription(const DataBuffer& data, std::string* code, size_t* bodyOffset);
-// A fresh instance's script: effectName and input names from the timeline
-// entry, then "frame", "time", "timeStep", "start", "length", "end",
-// "paramIn0".. and "textureOut" (the first output, or "screen").
-void initEffectScript(ScriptContext& ctx, const TimelineSection& section);
 // The body cut into chunks: each ends with and includes ";", "{" or "}"; a
 // byte 255 ends one and is dropped; what follows the last chunk is in none.
 std::vector<std::string_view> cutChunks(std::string_view body);
+
+// A parse error: the problem (kind "parse", at the editor's place of the
+// offending character where the chunk is part of a body, with the text the
+// play's message box shows as playText) and the index of its chunk.
+struct ScriptProblem {
+  Problem problem;
+  size_t chunkIndex = 0;
+};
 // Cleans one chunk of comments (counting its lines) and parses it as one
-// statement. A parse error ends the program; before the message box it is
-// told on stderr as "file:line:column: error: message" (when the chunk is
-// part of a body, whose places are known).
-void parseChunk(ScriptContext& ctx, std::string_view chunk);
-// cutChunks, then parseChunk on each. The chunks listed in skippedChunks
-// (indices; the check gives those that failed) are not parsed: a stand-in
-// keeps what later statements rely on (see parseStandIn).
-void parseScriptBody(ScriptContext& ctx, std::string_view body, const std::vector<size_t>& skippedChunks = {});
+// statement. A parse error is returned, never acted on: the caller decides
+// whether the run ends.
+[[nodiscard]] std::optional<ScriptProblem> parseChunk(ScriptContext& ctx, std::string_view chunk);
+// cutChunks, then each chunk parsed, up to the first parse error, which is
+// returned (the context is then half built: discard it). The chunks listed
+// in skippedChunks (indices; those that failed before) are not parsed: a
+// stand-in keeps what later statements rely on (see parseStandIn).
+[[nodiscard]] std::optional<ScriptProblem> parseScriptBody(ScriptContext& ctx, std::string_view body,
+                                                           const std::vector<size_t>& skippedChunks = {});
 // The body begins on the line after the header: line 2 of the file.
 constexpr int bodyFirstLine = 2;
 // What follows the last chunk, which is never parsed.
@@ -112,16 +120,6 @@ std::string_view unparsedTail(std::string_view body);
 // Nothing but white space and "//" comments.
 bool isBlankScriptText(std::string_view text);
 
-// The latest parse error, as the check reads it before the run ends: the
-// editor's place of the offending character, the index of its chunk, the
-// message proper and the whole text the message box shows.
-struct ScriptProblem {
-  SourcePlace place;
-  size_t chunkIndex = 0;
-  std::string message;
-  std::string playText;
-};
-const ScriptProblem& lastScriptProblem();
 // While a statement loads a file (curve, mesh, material, picture): the place
 // of the file's name in the script, so the check can say who named a file it
 // did not find. Line 0 at every other time.
@@ -143,8 +141,6 @@ Variable* findVariable(const ScriptContext& ctx, const std::string& name);
 // for vecN), otherwise the storage is zero. Vectors get their ".x" ... aliases.
 Variable* declareInt(ScriptContext& ctx, const std::string& name, int32_t count, const int32_t* initial = nullptr);
 Variable* declareFloat(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
-Variable* declareVec3(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
-Variable* declareVec4(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial = nullptr);
 Variable* declareTexture(ScriptContext& ctx, const std::string& name);
 // Any type by its code, zero-filled.
 Variable* declareVariable(ScriptContext& ctx, const std::string& name, int32_t type, int32_t count);
@@ -208,6 +204,10 @@ struct VariableReadSink {
 };
 // Null turns the sink off: missing variables end the run again.
 void setVariableReadSink(const VariableReadSink* sink);
+const VariableReadSink* variableReadSink();
+// Whether a getter asked for kind ("int", "float/vec", "vec3", "texture",
+// "string/texture", "curve", ...) takes a variable of that type.
+bool kindTakesType(const std::string& kind, int32_t type);
 
 // Value readers over the getters, for the common shapes. Each reads into a
 // buffer of four floats, so a variable of any vector width fits; a variable of

@@ -187,6 +187,11 @@ void loadListItem(ScriptContext& ctx, Variable& target, const std::string& liter
   const ScriptResourceLoaders& loaders = scriptState.loaders;
   // the literal's opening quote: position is past its closing one
   LoadPlace place(ctx, ctx.parse->position - static_cast<int32_t>(literal.size()) - 2);
+  if (!ctx.readsFiles && target.type != varString) {
+    // the curve list keeps its count; meshes and materials are appended only when read
+    if (target.type == varCurve) appendCurve(target, std::make_unique<Curve>());
+    return;
+  }
   switch (target.type) {
     case varCurve:
       appendCurve(target, std::make_unique<Curve>(loadCurve(literal)));
@@ -245,6 +250,7 @@ void finishTextureCall(ScriptContext& ctx, Variable& target, TextureList& list) 
   if (list.mode == TextureList::load) {
     if (list.textureName.empty()) list.textureName = list.fileName;
     appendTextureName(target, list.textureName);
+    if (!ctx.readsFiles) return;
     bool png = isPngName(list.fileName);
     if (png && loaders.loadPngTexture) {
       loaders.loadPngTexture(list.normalMap, list.textureName, list.fileName, list.saturation);
@@ -255,6 +261,7 @@ void finishTextureCall(ScriptContext& ctx, Variable& target, TextureList& list) 
     }
   } else if (list.mode == TextureList::make) {
     appendTextureName(target, list.textureName);
+    if (!ctx.readsFiles) return;
     if (loaders.makeTexture) {
       loaders.makeTexture(list.textureName, list.width, list.height);
     } else {
@@ -331,7 +338,7 @@ void parseValue(ScriptContext& ctx, Variable* target, int32_t type) {
 }  // namespace
 
 // statement -> declaration | assignment | bare call | condition | "}" | anything else (ignored)
-void parseChunk(ScriptContext& ctx, std::string_view chunk) {
+void parseStatement(ScriptContext& ctx, std::string_view chunk) {
   if (!cleanChunk(ctx, chunk)) return;
   ctx.parse->position = 0;
   ctx.parse->assignPending = 0;

@@ -182,9 +182,13 @@ size_t editDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-AuthorLine missingVariableLine(const ScriptContext& ctx, const std::string& name, const std::string& kind) {
+bool readsPerFrame(const ScriptContext& ctx) {
   const Variable* frame = findVariable(ctx, "frame");
-  const bool perFrame = frame && frame->type == varInt && frame->ints[0] > 0;
+  return frame && frame->type == varInt && frame->ints[0] > 0;
+}
+
+AuthorLine missingVariableLine(const ScriptContext& ctx, const std::string& name, const std::string& kind,
+                               bool perFrame) {
   const std::string reads = "the code '" + ctx.code + "' reads it as " + readKindText(kind) + " " +
                             (perFrame ? "on every frame" : "at set-up");
   const Variable* nearest = nullptr;

@@ -47,6 +47,10 @@ struct AuthorLine {
   int column = 0;
   std::string message;
 };
-AuthorLine missingVariableLine(const ScriptContext& ctx, const std::string& name, const std::string& kind);
+// perFrame: the read happens on every frame, not at set-up.
+AuthorLine missingVariableLine(const ScriptContext& ctx, const std::string& name, const std::string& kind,
+                               bool perFrame);
+// Whether the instance has drawn a frame: its reads now are per-frame reads.
+bool readsPerFrame(const ScriptContext& ctx);
 // Edits (insert, delete, replace a character) from a to b.
 size_t editDistance(const std::string& a, const std::string& b);

@@ -1,6 +1,5 @@
 // The variable table: declarations with their storage and component aliases,
-// lookup, list appends and the built-in variables of an effect instance.
-#include <cstdio>
+// lookup and list appends.
 #include <cstring>
 
 #include "runtime/files/text_readers.h"
@@ -89,12 +88,6 @@ Variable* declareInt(ScriptContext& ctx, const std::string& name, int32_t count,
 Variable* declareFloat(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
   return declareNumeric(ctx, name, varFloat, count, initial);
 }
-Variable* declareVec3(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
-  return declareNumeric(ctx, name, varVec3, count, initial);
-}
-Variable* declareVec4(ScriptContext& ctx, const std::string& name, int32_t count, const float* initial) {
-  return declareNumeric(ctx, name, varVec4, count, initial);
-}
 Variable* declareTexture(ScriptContext& ctx, const std::string& name) { return declareVariable(ctx, name, varTexture, 1); }
 
 void appendCurve(Variable& v, std::unique_ptr<Curve> curve) { v.curves.push_back(std::move(curve)); }
@@ -117,26 +110,6 @@ const char* typeKeyword(int32_t type) {
     case varMaterial: return "material";
     default: return "";
   }
-}
-
-void initEffectScript(ScriptContext& ctx, const TimelineSection& section) {
-  ctx.effectName = section.name;
-  ctx.inputNames = section.inputs;
-  float zero = 0.0f;
-  float length = section.end - section.start;
-  declareInt(ctx, "frame", 1);
-  declareFloat(ctx, "time", 1, &zero);
-  declareFloat(ctx, "timeStep", 1, &zero);
-  declareFloat(ctx, "start", 1, &section.start);
-  declareFloat(ctx, "length", 1, &length);
-  declareFloat(ctx, "end", 1, &section.end);
-  for (size_t i = 0; i < section.params.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "paramIn%d", static_cast<int>(i));
-    declareFloat(ctx, name, 1, &section.params[i]);
-  }
-  Variable* out = declareTexture(ctx, "textureOut");
-  if (out) appendTextureName(*out, section.outputs.empty() ? std::string("screen") : section.outputs.front());
 }
 
 bool splitEffectDescription(const DataBuffer& data, std::string* code, size_t* bodyOffset) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/framework/effect_script.h"
 #include "platform/platform.h"
 #include "render/resources.h"
 #include "render/targets.h"
@@ -158,8 +159,8 @@ int main(int argc, char** argv) {
   section.outputs = options.outputs;
   ScriptContext ctx;
   initEffectScript(ctx, section);
-  parseScriptBody(ctx, std::string_view(reinterpret_cast<const char*>(data.data()) + bodyOffset,
-                                        data.size() - bodyOffset));
+  std::string_view body(reinterpret_cast<const char*>(data.data()) + bodyOffset, data.size() - bodyOffset);
+  if (std::optional<ScriptProblem> failed = parseScriptBody(ctx, body)) endPlayOnParseError(failed->problem);
 
   runBlock(ctx);
   printVariables(ctx, 0);

@@ -43,7 +43,8 @@ Effect* loadSpectrumEffect() {
   TimelineSection section;
   section.name = "spectrum.txt";
   section.end = 296.0f;
-  effect = loadEffect(section).release();
+  std::vector<Problem> problems;
+  effect = loadEffect(section, problems).release();
   setMusicEnabled(true);
   createSoundSystem();
   std::vector<uint8_t> mp3;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "effects/framework/effect_script.h"
 #include "runtime/files/text_readers.h"
 #include "script/curve.h"
 #include "script/internal.h"  // counts the parsed statements and items
@@ -127,7 +128,7 @@ void BM_RunEffectScript(benchmark::State& state) {
   std::string body = benchScript();
   ScriptContext ctx;
   initEffectScript(ctx, benchSection());
-  parseScriptBody(ctx, body);
+  if (parseScriptBody(ctx, body)) state.SkipWithError("the bench script does not parse");
   runBlock(ctx);
   float time = 14.0f;  // phase 1: the if bodies run
   for (auto _ : state) {
@@ -148,7 +149,7 @@ void BM_ParseEffectScript(benchmark::State& state) {
   for (auto _ : state) {
     ScriptContext ctx;
     initEffectScript(ctx, benchSection());
-    parseScriptBody(ctx, body);
+    benchmark::DoNotOptimize(parseScriptBody(ctx, body).has_value());
     benchmark::DoNotOptimize(ctx.parse->rootBlock->children.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(body.size()) * static_cast<int64_t>(state.iterations()));

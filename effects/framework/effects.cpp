@@ -2,11 +2,14 @@
 
 #include <GL/gl.h>
 
+#include <optional>
+
 #include "effects/basicmesh.h"
 #include "effects/breaker.h"
 #include "effects/bumpheight.h"
 #include "effects/cubetube.h"
 #include "effects/curvex.h"
+#include "effects/framework/effect_script.h"
 #include "effects/framework/effect_timing.h"
 #include "effects/framework/file_askers.h"
 #include "effects/glow.h"
@@ -103,14 +106,15 @@ void resetSharedEffectState() {
   }
 }
 
-std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks) {
+std::unique_ptr<Effect> loadEffect(const TimelineSection& section, std::vector<Problem>& problems,
+                                   const std::vector<size_t>& skippedChunks) {
   DataBuffer description;
   readDataFile(section.name, description);
-  return loadEffectFrom(section, description, skippedChunks);
+  return loadEffectFrom(section, description, problems, skippedChunks);
 }
 
 std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description,
-                                       const std::vector<size_t>& skippedChunks) {
+                                       std::vector<Problem>& problems, const std::vector<size_t>& skippedChunks) {
   makeSectionTargets(section);
   if (description.empty()) return nullptr;
   std::string code;
@@ -127,7 +131,10 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   effect->length = section.end - section.start;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                         description.size() - bodyOffset);
-  parseScriptBody(effect->script, body, skippedChunks);
+  if (std::optional<ScriptProblem> failed = parseScriptBody(effect->script, body, skippedChunks)) {
+    problems.push_back(failed->problem);
+    return nullptr;
+  }
   effect->setup();
   runBlock(effect->script);
   return effect;
@@ -146,7 +153,9 @@ void loadEffects(const std::string& timelinePath) {
   if (tell) setFileReadObserver(tellMissingFile);
   for (const TimelineSection& section : parseTimeline(data)) {
     setFileAsker({timelinePath, {section.line, 0}, "", ""});
-    std::unique_ptr<Effect> effect = loadEffect(section);
+    std::vector<Problem> problems;
+    std::unique_ptr<Effect> effect = loadEffect(section, problems);
+    if (!problems.empty()) endPlayOnParseError(problems.front());
     if (effect) effects.timeline.push_back(std::move(effect));
   }
   setFileAsker({});

@@ -7,6 +7,7 @@
 
 #include "effects/framework/effect.h"
 #include "runtime/files/datapack.h"
+#include "runtime/files/problem.h"
 #include "runtime/files/text_readers.h"
 
 // The effects framework's record.
@@ -18,7 +19,9 @@ struct EffectsState {
 extern EffectsState effects;
 
 // The off-screen framebuffers, the glyph sets, then one instance per timeline
-// section whose description names a known class.
+// section whose description names a known class. A description that does not
+// parse ends the run: its place on stderr ("file:line:column: error: ..."),
+// then the message box ("ERROR") and status -1.
 void loadEffects(const std::string& timelinePath);
 
 // Renders, in timeline order, every instance with start <= time < start + length.
@@ -40,9 +43,11 @@ void resetSharedEffectState();
 // One timeline section turned into an instance (null when it makes none):
 // its description read, the class made, the built-ins declared, the body
 // parsed (without the chunks the check found failing), setup and one run of
-// the script.
-std::unique_ptr<Effect> loadEffect(const TimelineSection& section, const std::vector<size_t>& skippedChunks = {});
+// the script. A body that does not parse makes none: its problem is appended
+// to problems, and the caller decides what follows.
+std::unique_ptr<Effect> loadEffect(const TimelineSection& section, std::vector<Problem>& problems,
+                                   const std::vector<size_t>& skippedChunks = {});
 // The same from a description already read (a reload parses exactly the
 // bytes it checked).
 std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const DataBuffer& description,
-                                       const std::vector<size_t>& skippedChunks = {});
+                                       std::vector<Problem>& problems, const std::vector<size_t>& skippedChunks = {});

@@ -21,12 +21,12 @@ FileAskerState askers;
 
 void setFileAsker(const FileAsker& asker) { askers.asker = asker; }
 
-MissingFile missingFileProblem(const std::string& name) {
+Problem missingFileProblem(const std::string& name) {
   const FileAsker& a = askers.asker;
   const std::string quoted = "'" + printableText(name) + "' not found";
   SourcePlace loading = scriptLoadPlace();
-  if (loading.line > 0 && !a.statementFile.empty()) return {a.statementFile, loading, quoted};
-  return {a.file, a.place, quoted + a.what};
+  if (loading.line > 0 && !a.statementFile.empty()) return {a.statementFile, loading, true, "missing-file", quoted, ""};
+  return {a.file, a.place, true, "missing-file", quoted + a.what, ""};
 }
 
 bool tellMissingFile(const std::string& name, ReadSource source, bool found) {
@@ -34,14 +34,9 @@ bool tellMissingFile(const std::string& name, ReadSource source, bool found) {
   if (source == readNothing && askers.boxed.insert(name).second) {
     platform::messageBox("Error", "Error: datafile " + name + " not found.\n", platform::MessageIcon::error);
   }
-  MissingFile miss = missingFileProblem(name);
+  Problem miss = missingFileProblem(name);
   if (miss.file.empty()) return true;
   if (!askers.told.insert({name, miss.file, miss.place.line, miss.place.column}).second) return true;
-  std::fprintf(stderr, "%s\n", formatProblem(miss.file, miss.place, "error", miss.message).c_str());
+  std::fprintf(stderr, "%s\n", formatProblem(miss).c_str());
   return true;
-}
-
-void forgetToldMissingFiles() {
-  askers.told.clear();
-  askers.boxed.clear();
 }

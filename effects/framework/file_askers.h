@@ -20,17 +20,10 @@ struct FileAsker {
 
 void setFileAsker(const FileAsker& asker);
 
-// The problem of a file not found: its place and message, as the check has it.
-struct MissingFile {
-  std::string file;
-  SourcePlace place;
-  std::string message;
-};
-MissingFile missingFileProblem(const std::string& name);
+// The problem of a file not found ("missing-file"), as the check has it.
+Problem missingFileProblem(const std::string& name);
 
 // A play's file-read observer: each file not found is told once per name and
 // asker on stderr; without a pack, the datafile message box of a name is shown
 // once. Always true (it reports every miss itself).
 bool tellMissingFile(const std::string& name, ReadSource source, bool found);
-// Forgets what was told (a new play of the same process, tests).
-void forgetToldMissingFiles();

@@ -13,19 +13,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "effects/framework/effect_script.h"
 #include "runtime/configuration.h"
 #include "runtime/files/datapack.h"
-#include "runtime/files/fatal.h"
 #include "runtime/files/text_readers.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"
 #include "script/script.h"
 
 namespace {
-
-struct ParseFailed {};
-
-[[noreturn]] void unwind(const char*, const char*, int) { throw ParseFailed{}; }
 
 // Read by every section after the fuzzed body: the section's times as integers.
 const char* const timesBody = "int s = start; int l = length; int e = end; float m = start * 1000; int n = m;"
@@ -40,7 +36,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(scratch) || chdir(scratch) != 0) std::abort();
   std::FILE* f = std::fopen("datapack.dat", "wb");
   if (f) std::fclose(f);
-  setFatalHandler(unwind);
   return 0;
 }
 
@@ -72,14 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++sections > 4) break;
     ScriptContext ctx;
     ctx.whileIterationLimit = 1000;
-    try {
-      initEffectScript(ctx, section);
-      parseScriptBody(ctx, body);
-      parseScriptBody(ctx, timesBody);
-      runBlock(ctx);
-      for (float t : {section.start, section.end, 0.5f * (section.start + section.end)}) runScriptFrame(ctx, t, 0.1f);
-    } catch (const ParseFailed&) {
-    }
+    initEffectScript(ctx, section);
+    if (parseScriptBody(ctx, body) || parseScriptBody(ctx, timesBody)) continue;
+    runBlock(ctx);
+    for (float t : {section.start, section.end, 0.5f * (section.start + section.end)}) runScriptFrame(ctx, t, 0.1f);
   }
   clearFileRequestLog();
   return 0;

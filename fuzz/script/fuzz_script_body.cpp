@@ -1,5 +1,5 @@
 // Arbitrary bytes as an effect description body: cut, parsed and run a few
-// times. A parse error ends the input (the fatal handler unwinds back here),
+// times. A parse error ends the input (the parse returns it),
 // not the fuzzer; while loops get an iteration limit.
 #include <unistd.h>
 
@@ -9,16 +9,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "effects/framework/effect_script.h"
 #include "runtime/files/datapack.h"
-#include "runtime/files/fatal.h"
 #include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 namespace {
-
-struct ParseFailed {};
-
-[[noreturn]] void unwind(const char*, const char*, int) { throw ParseFailed{}; }
 
 char scratch[] = "/tmp/quorin-fuzz-XXXXXX";
 char home[4096];
@@ -39,7 +35,6 @@ bool prepare() {
   f = std::fopen("datapack.dat", "wb");
   if (!f) return false;
   std::fclose(f);
-  setFatalHandler(unwind);
   return chdir(home) == 0;
 }
 
@@ -56,13 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptContext ctx;
   ctx.whileIterationLimit = 1000;
   initEffectScript(ctx, section);
-  try {
-    parseScriptBody(ctx, std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!parseScriptBody(ctx, std::string_view(reinterpret_cast<const char*>(data), size))) {
     runBlock(ctx);
     for (int frame = 1; frame <= 3; ++frame) runScriptFrame(ctx, frame * 0.7f, 0.7f);
     float out[4];
     getFloats(ctx, "time", out);
-  } catch (const ParseFailed&) {
   }
   clearFileRequestLog();
   if (chdir(home) != 0) std::abort();

@@ -10,18 +10,15 @@
 
 #include "effects/framework/effects.h"
 #include "effects/framework/file_askers.h"
-#include "mesh/mesh.h"
+#include "effects/framework/production_reading.h"
 #include "platform/platform.h"
-#include "platform/process.h"
 #include "render/gpu.h"
-#include "render/material.h"
 #include "render/resources.h"
 #include "render/targets.h"
 #include "render/viewport.h"
 #include "runtime/capture/capture.h"
 #include "runtime/check/check_files.h"
 #include "runtime/check/check_report.h"
-#include "runtime/check/check_scripts.h"
 #include "runtime/files/fatal.h"
 #include "runtime/music/music.h"
 #include "script/traps.h"
@@ -44,69 +41,17 @@ namespace {
   std::_Exit(1);
 }
 
-bool isBuiltinVariable(const std::string& name) {
-  return name == "frame" || name == "time" || name == "timeStep" || name == "start" || name == "length" ||
-         name == "end" || name == "textureOut" || name.rfind("paramIn", 0) == 0;
-}
-
-void noteUse(const std::string& code, const std::string& name, const char* kind) {
-  if (isBuiltinVariable(name)) return;
-  std::vector<VariableUse>& list = check.reads.uses[code];
-  VariableUse* use = nullptr;
-  for (VariableUse& u : list) use = u.name == name ? &u : use;
-  if (!use) {
-    list.push_back({name, kind});
-    use = &list.back();
-  }
-  (check.reads.perFrame ? use->perFrame : use->atSetup) = true;
-}
-
-// The word of the play's "Missing variable" template for what was asked.
-const char* templateWord(const std::string& kind) {
-  if (kind == "int") return "int";
-  if (kind == "float" || kind == "float/vec" || kind == "vec3") return "float";
-  if (kind == "string/texture") return "texture";
-  return kind.c_str();
-}
-
-
 void toldRead(const VariableRead& r) {
   auto owner = check.reads.owners.find(r.ctx);
   size_t index = owner != check.reads.owners.end() ? owner->second : check.reads.loading;
   if (index >= check.reads.sections.size()) return;
   check.reads.lastReader = index;
-  const SectionCheck& s = check.reads.sections[index];
-  const std::string& name = *r.name;
-  noteUse(s.code, name, r.kind);
-  if (s.probe) return;
-  const std::string asked = readKindText(r.kind);
-  switch (r.outcome) {
-    case ReadOutcome::found:
-      if (r.text) check.reads.textures.push_back({index, *r.text, r.variable});
-      check.reads.found[r.ctx].insert(name);
-      break;
-    case ReadOutcome::missing: {
-      AuthorLine line = missingVariableLine(*r.ctx, name, r.kind);
-      addProblem(s.section.name, {line.line, line.column}, true, "missing-variable", line.message,
-                 std::string("Missing variable  \n ") + templateWord(r.kind) + " " + name + "\n\n from\n " +
-                     s.section.name + "\n\n");
-      break;
-    }
-    case ReadOutcome::wrongType: {
-      SourcePlace at = r.variable->declaredAt.line > 0 ? r.variable->declaredAt : s.codePlace;
-      addProblem(s.section.name, at, true, "variable-type",
-                 "'" + name + "' is " + typeKeyword(r.variable->type) + ", but the code '" + s.code + "' reads it as " +
-                     asked + ": a play leaves the effect's own value in its place, unchanged by the script");
-      break;
-    }
-    case ReadOutcome::badIndex: {
-      SourcePlace at = r.variable->declaredAt.line > 0 ? r.variable->declaredAt : s.codePlace;
-      addProblem(s.section.name, at, true, "variable-index",
-                 "the code '" + s.code + "' reads item " + std::to_string(r.index) + " of '" + name +
-                     "', which does not have it (a play ends with \"Index out of range\")");
-      break;
-    }
+  if (r.outcome == ReadOutcome::found) {
+    if (r.text) check.reads.textures.push_back({index, *r.text, r.variable});
+    check.reads.found[r.ctx].insert(*r.name);
   }
+  Problem problem;
+  if (readProblem(r, problem)) check.problems.push_back(problem);
 }
 
 void lookedUp(const ScriptContext& ctx, const std::string& name) { check.reads.found[&ctx].insert(name); }
@@ -135,19 +80,16 @@ bool openCheckWindow() {
 
 void closeCheckWindow() {
   effects.timeline.clear();
-  check.reads.probes.clear();
   deleteAllTextures();
   platform::shutdownVideo();
 }
-
-void probeCode(const std::string& code);
 
 // The places problems were reported at so far, for steps that say nothing
 // where an earlier problem already stands.
 using PlaceKey = std::tuple<std::string, int, int>;
 std::set<PlaceKey> problemPlaces() {
   std::set<PlaceKey> places;
-  for (const CheckProblem& p : check.problems) places.insert({p.file, p.place.line, p.place.column});
+  for (const Problem& p : check.problems) places.insert({p.file, p.place.line, p.place.column});
   return places;
 }
 
@@ -171,20 +113,14 @@ void reportTraps(const std::string& file, std::string_view body) {
 // A declaration that no statement reads and no effect read on the frames
 // drawn: a misspelt name, or one the code never asks for.
 void checkUnusedVariables() {
-  std::set<std::string> codes;
-  for (const SectionCheck& s : check.reads.sections) {
-    if (s.loaded) codes.insert(s.code);
-  }
-  for (const std::string& code : codes) probeCode(code);
   const std::set<PlaceKey> places = problemPlaces();
   for (const auto& effect : effects.timeline) {
     auto owner = check.reads.owners.find(&effect->script);
     if (owner == check.reads.owners.end()) continue;
     const SectionCheck& s = check.reads.sections[owner->second];
-    if (s.probe) continue;
     std::set<std::string> used = check.reads.found[&effect->script];
     for (const std::string& name : namesStatementsRead(effect->script)) used.insert(name);
-    for (const VariableUse& u : check.reads.uses[s.code]) used.insert(u.name);
+    for (const VariableUse& u : codeReads(s.code)) used.insert(u.name);
     for (const auto& v : effect->script.declared) {
       if (v->declaredAt.line <= 0 || v->isAlias || used.count(v->name)) continue;
       if (hasProblemAt(places, s.section.name, v->declaredAt)) continue;  // a misspelling, told as such
@@ -219,7 +155,7 @@ void checkDescriptions(const ProductionFiles& production) {
     if (!checkDescriptionHeader(section, description, s.code, s.codePlace, bodyOffset)) continue;
     std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                           description.size() - bodyOffset);
-    s.failedChunks = findParseErrors(section, body);
+    s.failedChunks = findParseErrors(section, body, check.problems);
     reportTraps(section.name, body);
     check.reads.sections.push_back(s);
   }
@@ -230,7 +166,7 @@ void loadSections(const ProductionFiles& production) {
     SectionCheck& s = check.reads.sections[i];
     setFileAsker({s.section.name, s.codePlace, ", read by the code '" + s.code + "'", s.section.name});
     check.reads.loading = i;
-    std::unique_ptr<Effect> effect = loadEffect(s.section, s.failedChunks);
+    std::unique_ptr<Effect> effect = loadEffect(s.section, check.problems, s.failedChunks);
     if (!effect) continue;
     check.reads.owners[&effect->script] = i;
     s.loaded = true;
@@ -243,7 +179,6 @@ void loadSections(const ProductionFiles& production) {
 // One frame at the start of every section that plays, with whatever else is
 // active then, as a play would draw it.
 void renderSectionStarts() {
-  check.reads.perFrame = true;
   // Primitives are discarded before rasterisation: only the reads matter.
   glEnable(GL_RASTERIZER_DISCARD);
   for (const SectionCheck& s : check.reads.sections) {
@@ -255,8 +190,16 @@ void renderSectionStarts() {
   glDisable(GL_RASTERIZER_DISCARD);
 }
 
+// What the frames drawn did not meet: every variable each code reads on its
+// frames, whether or not a frame was drawn while it was read.
+void checkFrameReads() {
+  for (const auto& effect : effects.timeline) {
+    if (check.reads.owners.count(&effect->script)) frameReadProblems(*effect, check.problems);
+  }
+}
+
 bool missingFileOnLine(const std::string& file, int line) {
-  for (const CheckProblem& p : check.problems) {
+  for (const Problem& p : check.problems) {
     if (p.kind == "missing-file" && p.file == file && p.place.line == line) return true;
   }
   return false;
@@ -293,46 +236,6 @@ void checkMusic(const ProductionFiles& production) {
   readDataFile(musicFileName, mp3);
 }
 
-// A bare instance of the code, set up and drawn once with a script that
-// declares nothing: what the code can read (missing numbers read as 1, so a
-// switch such as setCamera turns on what it guards). Its reads are noted
-// under the code, never reported.
-void probeCode(const std::string& code) {
-  SectionCheck sc;
-  sc.code = code;
-  sc.section.name = "(" + code + ")";
-  sc.section.end = 1.0f;
-  sc.probe = true;
-  check.reads.sections.push_back(sc);
-  std::unique_ptr<Effect> effect = createEffect(code);
-  effect->code = code;
-  initEffectScript(effect->script, sc.section);
-  effect->script.code = code;
-  effect->start = 0.0f;
-  effect->length = 1.0f;
-  const size_t before = check.reads.loading;
-  const bool readOne = check.reads.sink->missingNumbersReadOne;
-  check.reads.sink->missingNumbersReadOne = true;
-  const bool wasPerFrame = check.reads.perFrame;
-  check.reads.loading = check.reads.sections.size() - 1;
-  check.reads.owners[&effect->script] = check.reads.loading;
-  check.reads.perFrame = false;
-  const int savedStderr = platform::silenceStderr();
-  const size_t problemsBefore = check.problems.size();  // its files are the code's defaults, not the author's
-  effect->setup();
-  check.reads.perFrame = true;
-  clearDemoFrame();
-  glEnable(GL_RASTERIZER_DISCARD);
-  renderEffectFrame(*effect, 0.5f, 1.0f / 60.0f);
-  glDisable(GL_RASTERIZER_DISCARD);
-  platform::restoreStderr(savedStderr);
-  check.problems.resize(problemsBefore);
-  check.reads.loading = before;
-  check.reads.perFrame = wasPerFrame;
-  check.reads.sink->missingNumbersReadOne = readOne;
-  check.reads.probes.push_back(std::move(effect));
-}
-
 // The table of docs/authoring.md: what each code reads from a script that
 // declares nothing, at set-up and on one frame.
 int printVariableTable() {
@@ -341,10 +244,10 @@ int printVariableTable() {
     return 2;
   }
   std::vector<std::string> codes = effectCodes();
-  for (const std::string& code : codes) probeCode(code);
+  for (const std::string& code : codes) codeReads(code);
   for (const std::string& code : codes) {
     std::printf("### %s\n\n", code.c_str());
-    const std::vector<VariableUse>& list = check.reads.uses[code];
+    const std::vector<VariableUse>& list = codeReads(code);
     if (list.empty()) {
       std::printf("Reads no variables of its own.\n\n");
       continue;
@@ -363,15 +266,8 @@ int printVariableTable() {
 }  // namespace
 
 int runCheck(const RunOptions& options) {
-  Mesh emptyMesh;
-  Material emptyMaterial;
-  VariableReadSink sink;
-  sink.told = toldRead;
+  VariableReadSink sink = collectingReadSink(toldRead);
   sink.lookedUp = lookedUp;
-  check.reads.sink = &sink;
-  sink.emptyMesh = &emptyMesh;
-  sink.emptyMaterial = &emptyMaterial;
-  sink.missingNumbersReadOne = options.listVariables;
   setVariableReadSink(&sink);
   watchDataFiles();  // missing files are reported, not shown in message boxes
   check.reads.json = options.json;
@@ -394,6 +290,7 @@ int runCheck(const RunOptions& options) {
   }
   loadSections(production);
   renderSectionStarts();
+  checkFrameReads();
   checkTextureNames();
   checkUnusedVariables();
   checkSectionsPlay(production);

@@ -1,7 +1,8 @@
 // The check's reading of the text files: demo.qrn, the configuration, the
-// timeline and the header of each effect description. What play would do
-// with each line is left to the readers of text_files; these say where an
-// author's line does something else than it seems to.
+// timeline and the header of each effect description. What a play does with
+// each line is left to the play's own readers (runtime/configuration.h,
+// runtime/files/text_readers.h); these say where an author's line does
+// something else than it seems to.
 #pragma once
 
 #include <string>

@@ -20,8 +20,7 @@ bool observeRequest(const std::string& name, ReadSource, bool found) {
     return true;
   }
   check.missingFiles.insert(name);
-  MissingFile miss = missingFileProblem(name);
-  addProblem(miss.file, miss.place, true, "missing-file", miss.message);
+  check.problems.push_back(missingFileProblem(name));
   return true;
 }
 
@@ -56,17 +55,17 @@ void watchDataFiles() { setFileReadObserver(observeRequest); }
 void stopWatchingDataFiles() { setFileReadObserver(nullptr); }
 
 int printProblems(bool json) {
-  std::vector<CheckProblem>& list = check.problems;
-  auto key = [](const CheckProblem& p) { return std::tie(p.file, p.place.line, p.place.column, p.message); };
-  std::stable_sort(list.begin(), list.end(), [&](const CheckProblem& a, const CheckProblem& b) { return key(a) < key(b); });
-  list.erase(std::unique(list.begin(), list.end(), [&](const CheckProblem& a, const CheckProblem& b) { return key(a) == key(b); }),
+  std::vector<Problem>& list = check.problems;
+  auto key = [](const Problem& p) { return std::tie(p.file, p.place.line, p.place.column, p.message); };
+  std::stable_sort(list.begin(), list.end(), [&](const Problem& a, const Problem& b) { return key(a) < key(b); });
+  list.erase(std::unique(list.begin(), list.end(), [&](const Problem& a, const Problem& b) { return key(a) == key(b); }),
              list.end());
   int errors = 0;
-  for (const CheckProblem& p : list) {
+  for (const Problem& p : list) {
     if (p.error) ++errors;
     const char* severity = p.error ? "error" : "warning";
     if (!json) {
-      std::printf("%s\n", formatProblem(p.file, p.place, severity, p.message).c_str());
+      std::printf("%s\n", formatProblem(p).c_str());
       continue;
     }
     std::printf("{\"file\":%s,\"line\":%d,\"column\":%d,\"severity\":\"%s\",\"kind\":%s,\"message\":%s", jsonText(p.file).c_str(),

@@ -1,29 +1,17 @@
 // What the check found, and who asked for each file: the check's one state
-// record, shared by its parts (check_files, check_scripts, check).
+// record, shared by its parts (check_files, check).
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
-#include <memory>
 #include <vector>
 
-#include "effects/framework/effect.h"
 #include "runtime/files/problem.h"
 #include "runtime/files/text_readers.h"
 
 struct ScriptContext;
 struct Variable;
-struct VariableReadSink;
-
-struct CheckProblem {
-  std::string file;
-  SourcePlace place;
-  bool error = false;
-  std::string kind;      // a short tag for editors and CI: "parse", "missing-file", ...
-  std::string message;
-  std::string playText;  // what a play shows for it, when that differs from message
-};
 
 struct SectionCheck {
   TimelineSection section;
@@ -31,15 +19,6 @@ struct SectionCheck {
   SourcePlace codePlace;  // where the header names the code
   std::vector<size_t> failedChunks;
   bool loaded = false;
-  bool probe = false;  // a bare instance for what its code can read (probeCode)
-};
-
-// One variable a code reads, for the authors' table.
-struct VariableUse {
-  std::string name;
-  std::string kind;
-  bool atSetup = false;
-  bool perFrame = false;
 };
 
 struct TextureRead {
@@ -49,23 +28,19 @@ struct TextureRead {
 };
 
 // The variable sink's record: which instance belongs to which section, and
-// what each code read.
+// what each instance read.
 struct ReadRecord {
   std::vector<SectionCheck> sections;
   std::map<const ScriptContext*, size_t> owners;
   size_t loading = 0;  // the section whose set-up is running
-  bool perFrame = false;
-  std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
   std::vector<TextureRead> textures;
   std::map<const ScriptContext*, std::set<std::string>> found;  // the names each instance read
-  std::vector<std::unique_ptr<Effect>> probes;
-  VariableReadSink* sink = nullptr;
   size_t lastReader = 0;  // the section of the latest read: the one drawing
   bool json = false;
 };
 
 struct CheckState {
-  std::vector<CheckProblem> problems;
+  std::vector<Problem> problems;
   std::set<std::string> filesChecked;  // the production's text files looked at
   std::set<std::string> missingFiles;  // names reported not found
   bool loadingGlyphs = false;  // the text effect's glyph sets, loaded for every production

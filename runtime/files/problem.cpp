@@ -46,5 +46,5 @@ std::string formatProblem(const std::string& file, SourcePlace place, const char
 }
 
 std::string formatProblem(const Problem& problem) {
-  return formatProblem(problem.file, {problem.line, problem.column}, "error", problem.message);
+  return formatProblem(problem.file, problem.place, problem.error ? "error" : "warning", problem.message);
 }

@@ -31,13 +31,16 @@ SourcePlace placeInLines(std::string_view text, const std::vector<size_t>& lineS
 std::string formatProblem(const std::string& file, SourcePlace place, const char* severity,
                           const std::string& message);
 
-// An error found while reloading, shown on screen until the next good reload.
+// A problem in an author's file: the check prints every one, a reload keeps
+// the last good production while it has errors and shows them on screen.
 struct Problem {
   std::string file;  // as the timeline or the script names it
-  int line = 0;      // 1-based; 0 when the problem has no place in the file
-  int column = 0;    // 1-based; 0 when unknown
+  SourcePlace place;
+  bool error = true;     // false: a warning
+  std::string kind;      // a short tag for editors and CI: "parse", "missing-file", ...
   std::string message;
+  std::string playText;  // what a play shows for it, when that differs from message
 };
 
-// The same form for a Problem, as an error.
+// The same form for a Problem, as an error or a warning.
 std::string formatProblem(const Problem& problem);

@@ -10,6 +10,7 @@
 
 #include "effects/basicmesh.h"
 #include "effects/cubetube.h"
+#include "effects/framework/effect_script.h"
 #include "effects/framework/effects.h"
 #include "effects/meshi.h"
 #include "effects/motion.h"
@@ -190,7 +191,7 @@ TEST_F(AccumulatedEffects, SubFramesAreAveragedAcrossTheirTimes) {
   TimelineSection section;
   section.name = "fx/quad.txt";
   initEffectScript(effect.script, section);
-  parseScriptBody(effect.script, "float quadX = 0; quadX = (time - 1) * 40 - 0.75;");
+  ASSERT_FALSE(parseScriptBody(effect.script, "float quadX = 0; quadX = (time - 1) * 40 - 0.75;"));
   for (int32_t slot = 0; slot < 4; ++slot) makeTexture(false, 0, accumulationSlotName(slot), 0, nullptr, GL_RGBA);
   AccumulationRing ring;
   const float black[4] = {0, 0, 0, 0};

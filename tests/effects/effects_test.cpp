@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "effects/basicmesh.h"
+#include "effects/framework/effect_script.h"
 #include "effects/framework/effects.h"
 #include "effects/text.h"
 #include "mesh/mesh.h"
@@ -288,7 +289,7 @@ TEST_F(Effects, ScriptMeshStatementsLoadObjectFiles) {
   TimelineSection section;
   section.name = "fx/meshes.txt";
   initEffectScript(ctx, section);
-  parseScriptBody(ctx, "mesh shapes = \"./duvova/meshes/naamari_meta_open.lwo\", \"nothing.lwo\";");
+  ASSERT_FALSE(parseScriptBody(ctx, "mesh shapes = \"./duvova/meshes/naamari_meta_open.lwo\", \"nothing.lwo\";"));
   Mesh* square = nullptr;
   Mesh* missing = nullptr;
   ASSERT_TRUE(getMesh(ctx, "shapes", &square, 0));

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/camera.h"
@@ -129,18 +130,23 @@ TEST_F(CameraTest, ResetMatricesLeavesIdentitiesAndTheModelviewCurrent) {
   EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
+void declareVector(ScriptContext& script, const std::string& name, int32_t type, const float* values) {
+  Variable* v = declareVariable(script, name, type, 1);
+  std::copy(values, values + floatComponents(type), v->floats);
+}
+
 // The camera block of a script, with "setCamera" as given.
 void declareCameraBlock(ScriptContext& script, int32_t setCamera) {
   script.effectName = "camera.qfx";
   declareInt(script, "setCamera", 1, &setCamera);
   const float position[4] = {0, 0, 4, 7};  // a vec4 gives its first three
-  declareVec4(script, "cameraPos", 1, position);
+  declareVector(script, "cameraPos", varVec4, position);
   const float lookAt[3] = {0, 1, 0};
-  declareVec3(script, "cameraLookAt", 1, lookAt);
+  declareVector(script, "cameraLookAt", varVec3, lookAt);
   const float rpy[3] = {10, 20, 30};
-  declareVec3(script, "cameraRPY", 1, rpy);
+  declareVector(script, "cameraRPY", varVec3, rpy);
   const float lookAtRpy[3] = {40, 50, 60};
-  declareVec3(script, "cameraLookAtRPY", 1, lookAtRpy);
+  declareVector(script, "cameraLookAtRPY", varVec3, lookAtRpy);
   const float zoom = -1.5f;
   declareFloat(script, "cameraZoom", 1, &zoom);
 }

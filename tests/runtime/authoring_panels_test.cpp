@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "effects/framework/effect_script.h"
 #include "mesh/mesh.h"
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/loudness_envelope.h"
@@ -196,11 +197,11 @@ TEST(VariableWatch, ValuesOfEveryType) {
   setScriptResourceLoaders(loaders);
   ScriptContext ctx;
   initEffectScript(ctx, watchSection());
-  parseScriptBody(ctx,
+  ASSERT_FALSE(parseScriptBody(ctx,
                   "int count = 7; float gain = 0.5 * 3; vec2 uv = vec2(1, 2); vec3 pos = vec3(1, 0 - 2, 3.25);"
                   "vec4 tint = vec4(0.1, 0.2, 0.3, 1); int few[2]; few[1] = 4; float many[10]; many[2] = 9;"
                   "vec3 pts[5]; pts[0] = vec3(1, 1, 1); string words = \"HELLO\"; texture src = \"in0\";"
-                  "mesh body = \"meshes/body.lwo\";");
+                  "mesh body = \"meshes/body.lwo\";"));
   runBlock(ctx);
   setScriptResourceLoaders(ScriptResourceLoaders{});
   std::vector<WatchRow> rows;

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "effects/framework/effect_script.h"
+#include "effects/framework/production_reading.h"
 #include "effects/framework/reference.h"
 #include "platform/platform.h"
 #include "runtime/authoring/comments.h"
-#include "runtime/check/check_report.h"
-#include "runtime/check/check_scripts.h"
 #include "runtime/files/fatal.h"
 #include "runtime/run_options.h"
 #include "script/script.h"
@@ -182,12 +182,12 @@ TEST(CheckMode, ParseErrorsAreAllFoundAtTheEditorsLineAndColumn) {
        {"3:4 Expected opening brace after condition if.", "6:1 Unexpected sub-section ending."}},
   };
   for (const ColumnCase& c : cases) {
-    check.problems.clear();
     TimelineSection section;
     section.name = "fx/t.txt";
-    findParseErrors(section, c.body);
+    std::vector<Problem> problems;
+    findParseErrors(section, c.body, problems);
     std::vector<std::string> got;
-    for (const CheckProblem& p : check.problems) {
+    for (const Problem& p : problems) {
       EXPECT_EQ(p.file, "fx/t.txt");
       got.push_back(std::to_string(p.place.line) + ":" + std::to_string(p.place.column) + " " + p.message);
     }
@@ -201,7 +201,7 @@ TEST(CheckModeDeathTest, CommentsTypedSoFarAreSavedWhenAScriptErrorEndsTheRun) {
     commentEditor.commentList.push_back({"kept through the error", 12.5f});
     setFatalCleanup(saveCommentsBeforeFatalEnd);
     ScriptContext ctx;
-    parseChunk(ctx, "undeclared = 1;");
+    if (std::optional<ScriptProblem> failed = parseChunk(ctx, "undeclared = 1;")) endPlayOnParseError(failed->problem);
   };
   EXPECT_EXIT(typeThenFail(), ::testing::ExitedWithCode(255), "Undefined parameter undeclared");
   std::string saved = readFile(commentsFileName);

@@ -197,4 +197,22 @@ TEST(EndToEnd, EachMissingFileIsNamedOnceWithWhoAsked) {
   }
 }
 
+// A description that does not parse ends the play, whichever section it is:
+// its place on stderr in the check's form, then the message box's text
+// (caption "ERROR") and status -1 (255).
+TEST(EndToEnd, AParseErrorEndsThePlayWithTheBoxTextAndStatus255) {
+  ScopedTempDir dir;
+  writeProduction("295.6", "start = 0 end = 300");
+  writeTextFile("timeline.txt", "name = fx/times.txt start = 0 end = 300 out = screen\n"
+                                "name = fx/late.txt start = 200 end = 300\n");
+  writeTextFile("fx/late.txt", readTextFile("fx/times.txt") + "float tme = 1;\n tme = tim;\n");
+  ProcessResult run = runProcess({binaryDir() + "/app/quorin"}, 60.0, "run.log");
+  std::string log = readTextFile("run.log");
+  ASSERT_FALSE(run.timedOut) << log;
+  EXPECT_EQ(run.exitStatus, 255) << log;
+  const std::string expected = "fx/late.txt:21:8: error: Variable named tim not found.\n"
+                               "ERROR: Error on line 20, col11:\n\n tme = tim;\n\nVariable named tim not found.\n";
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
 }  // namespace

@@ -7,7 +7,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "effects/framework/effects.h"
@@ -20,9 +23,15 @@
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
 #include "tests/resources/picture_writers.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+std::string binaryDir() {
+  const char* dir = std::getenv("QUORIN_BINARY_DIR");
+  return dir ? dir : ".";
+}
 
 // The spectrum effect's variables, then what the test changes.
 std::string description(const std::string& tail) {
@@ -124,27 +133,27 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   ASSERT_EQ(authoringSession.problems.size(), 1u);
   EXPECT_EQ(authoringSession.problems[0].file, "fx/a.txt");
   // The editor's place of "tme" in the file: line 13 (the header is line 1), column 8.
-  EXPECT_EQ(authoringSession.problems[0].line, 13);
-  EXPECT_EQ(authoringSession.problems[0].column, 8);
+  EXPECT_EQ(authoringSession.problems[0].place.line, 13);
+  EXPECT_EQ(authoringSession.problems[0].place.column, 8);
   EXPECT_EQ(problemText().rfind("fx/a.txt:13:8: error: ", 0), 0u) << problemText();
   EXPECT_NE(problemText().find(": error: "), std::string::npos);
   EXPECT_NE(stderrText.find("fx/a.txt:"), std::string::npos) << stderrText;
   frame();
   EXPECT_EQ(seen(), 2.0f);
 
-  // A variable the effect reads is missing on the first frame.
+  // A variable the effect reads on every frame is missing.
   writeTextFile("fx/a.txt", description("float seen = 5;\n"));
   pressF5();
   EXPECT_EQ(seen(), 2.0f);
-  EXPECT_NE(problemText().find("fx/a.txt: error: variable 'kirkkaus' not found"), std::string::npos)
-      << problemText();
+  EXPECT_EQ(problemText(), "fx/a.txt:1:8: error: variable 'kirkkaus' not found: the code 'spektrometri' reads it as "
+                           "float on every frame\n");
 
   // A missing file, named by the timeline.
   writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\nname = fx/b.txt start = 0 end = 5\n");
   writeTextFile("fx/a.txt", description(brightness + "float seen = 6;\n"));
   pressF5();
   EXPECT_EQ(seen(), 2.0f);
-  EXPECT_NE(problemText().find("timeline.txt: error: 'fx/b.txt' not found"), std::string::npos) << problemText();
+  EXPECT_EQ(problemText(), "timeline.txt:2: error: 'fx/b.txt' not found\n");
 
   // Fixed: the problems go and the new values come.
   writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\n");
@@ -153,10 +162,67 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
 }
 
+// A reload reads the whole production as the check does, whatever plays
+// now: a section that starts later with a misspelt variable, a declaration of
+// another type than its code reads, statements that do not parse, a file it
+// names that is missing; each keeps the running production and says so with
+// the check's own lines. The check, run on the same files, gives exactly
+// those errors.
+TEST_F(Live, AReloadFailsOnWhatTheCheckFailsInASectionNotPlaying) {
+  struct Case {
+    const char* what;
+    std::string later;  // what fx/b.txt, at 200 s, has after the code's variables
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"a misspelt variable",
+       "float kirkaus = 200;\n",
+       {"fx/b.txt:11:7: error: 'kirkaus' — did you mean 'kirkkaus'? variable 'kirkkaus' not found: the code "
+        "'spektrometri' reads it as float on every frame"}},
+      {"a declaration of another type",
+       "int kirkkaus = 200;\n",
+       {"fx/b.txt:11:5: error: 'kirkkaus' is int, but the code 'spektrometri' reads it as float: a play leaves the "
+        "effect's own value in its place, unchanged by the script"}},
+      {"two statements that do not parse",
+       brightness + "x = 1;\ny = 2;\n",
+       {"fx/b.txt:12:1: error: Undefined parameter x.", "fx/b.txt:13:1: error: Undefined parameter y."}},
+      {"a missing curve", brightness + "curve path = \"curves/gone.crv\";\n",
+       {"fx/b.txt:12:14: error: 'curves/gone.crv' not found"}},
+  };
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  writeTextFile("config.txt", "[config]\nresolution 256 144\ndialog 0\nmusic 0\n");
+  writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\nname = fx/b.txt start = 200 end = 250\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"));
+    writeTextFile("fx/b.txt", description(c.later));
+    pressF5();
+    EXPECT_EQ(seen(), 1.0f) << "the running production plays on";
+    std::vector<std::string> reloadLines;
+    for (const Problem& p : authoringSession.problems) reloadLines.push_back(formatProblem(p));
+    EXPECT_EQ(reloadLines, c.problems);
+
+    std::vector<std::string> checkErrors;
+    std::remove("check.out");
+    ProcessResult check = runProcess({binaryDir() + "/app/quorin", "--check"}, 120.0, "check.out");
+    std::istringstream out(readTextFile("check.out"));
+    for (std::string line; std::getline(out, line);) {
+      if (line.find(": error: ") != std::string::npos) checkErrors.push_back(line);
+    }
+    EXPECT_EQ(check.exitStatus, 1);
+    std::sort(reloadLines.begin(), reloadLines.end());
+    EXPECT_EQ(checkErrors, reloadLines) << readTextFile("check.out");
+  }
+  writeTextFile("fx/b.txt", description(brightness));
+  pressF5();
+  EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+  EXPECT_EQ(seen(), 2.0f);
+}
+
 // "reload 1": a changed file reloads once it has stayed the same over two
 // checks half a second apart.
 // A reload that loads a JPEG, a PNG and a material says only that it is done:
-// the parse check's copy of the process loads no resources and keeps quiet.
+// its reading of the descriptions loads no resources and keeps quiet.
 TEST_F(Live, AReloadWithPicturesAndAMaterialPrintsOnlyDone) {
   writeBytes("pic.jpg", solidRgbJpeg(4, 4, 200, 100, 50));
   writeBytes("pic.png", encodeRgbaPng(2, 2, std::vector<uint8_t>(16, 255)));

@@ -78,17 +78,21 @@ TEST_F(Errors, NestingIsBounded) {
 TEST_F(Errors, NothingAfterTheFailingChunkIsParsed) {
   ScriptContext ctx;
   initEffectScript(ctx, testSection());
-  EXPECT_THROW(parseScriptBody(ctx, "float a; y = 1; float b;"), FatalCall);
+  std::optional<ScriptProblem> failed = parseScriptBody(ctx, "float a; y = 1; float b;");
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(failed->chunkIndex, 1u);
+  EXPECT_EQ(failed->problem.message, "Undefined parameter y.");
   EXPECT_NE(findVariable(ctx, "a"), nullptr);
   EXPECT_EQ(findVariable(ctx, "b"), nullptr);
 }
 
-TEST(ErrorExit, AParseErrorEndsTheProcessWithStatus255) {
+// The parse returns its problem; the play ends on it.
+TEST(ErrorExit, AParseErrorEndsThePlayWithStatus255) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         ScriptContext ctx;
-        parseScriptBody(ctx, "}");
+        if (std::optional<ScriptProblem> failed = parseScriptBody(ctx, "}")) endPlayOnParseError(failed->problem);
       },
       testing::ExitedWithCode(255), "ERROR: Error on line 1, col 0:");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/framework/effect_script.h"
 #include "runtime/files/fatal.h"
 #include "runtime/files/text_readers.h"
 #include "script/script.h"
@@ -44,7 +45,7 @@ inline ScriptContext loadScript(const std::string& body, const TimelineSection& 
                                 bool run = true) {
   ScriptContext ctx;
   initEffectScript(ctx, section);
-  parseScriptBody(ctx, body);
+  if (std::optional<ScriptProblem> failed = parseScriptBody(ctx, body)) endPlayOnParseError(failed->problem);
   if (run) runBlock(ctx);
   return ctx;
 }

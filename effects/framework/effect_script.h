@@ -1,0 +1,23 @@
+// The script of an effect instance: the built-in variables the framework
+// declares in every instance before its description's body is parsed, and
+// the play's end when that body does not parse.
+#pragma once
+
+#include <string>
+
+#include "runtime/files/problem.h"
+#include "runtime/files/text_readers.h"
+#include "script/script.h"
+
+// A fresh instance's script: effectName and input names from the timeline
+// entry, then "frame", "time", "timeStep", "start", "length", "end",
+// "paramIn0".. and "textureOut" (the first output, or "screen").
+void initEffectScript(ScriptContext& ctx, const TimelineSection& section);
+
+// Whether name is one of those built-ins (with any "paramIn" number).
+bool isEffectBuiltin(const std::string& name);
+
+// A play's end on a description that does not parse: the editor's place on
+// stderr where it is known ("file:line:column: error: ..."), then the message
+// box (caption "ERROR", the problem's playText) and status -1.
+[[noreturn]] void endPlayOnParseError(const Problem& problem);
