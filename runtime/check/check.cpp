@@ -13,12 +13,12 @@
 #include "mesh/mesh.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "render/frame.h"
 #include "render/gpu.h"
 #include "render/material.h"
 #include "render/resources.h"
 #include "render/targets.h"
 #include "render/viewport.h"
-#include "runtime/capture/capture.h"
 #include "runtime/check/check_files.h"
 #include "runtime/check/check_report.h"
 #include "runtime/check/check_scripts.h"
@@ -27,6 +27,13 @@
 #include "script/traps.h"
 
 namespace {
+
+// The check's own record: which instance belongs to which section, and what each read.
+struct CheckRun {
+  ReadRecord reads;
+};
+
+CheckRun check;
 
 // An effect that ends the run (a value it cannot draw with) ends the check
 // too: what was found so far is printed, with this as the last error.
@@ -117,6 +124,7 @@ void lookedUp(const ScriptContext& ctx, const std::string& name) { check.reads.f
 // to fill.
 constexpr int checkFrameWidth = 64;
 constexpr int checkFrameHeight = 64;
+constexpr Viewport checkFrame{0, 0, checkFrameWidth, checkFrameHeight};
 
 bool openCheckWindow() {
   platform::forceHeadless();
@@ -127,9 +135,9 @@ bool openCheckWindow() {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
-  check.loadingGlyphs = true;
+  collectMissingGlyphs(true);
   loadEffects("");  // the off-screen targets and the glyph sets, as for every play
-  check.loadingGlyphs = false;
+  collectMissingGlyphs(false);
   return true;
 }
 
@@ -147,7 +155,7 @@ void probeCode(const std::string& code);
 using PlaceKey = std::tuple<std::string, int, int>;
 std::set<PlaceKey> problemPlaces() {
   std::set<PlaceKey> places;
-  for (const CheckProblem& p : check.problems) places.insert({p.file, p.place.line, p.place.column});
+  for (const CheckProblem& p : checkProblems()) places.insert({p.file, p.place.line, p.place.column});
   return places;
 }
 
@@ -197,12 +205,12 @@ void checkUnusedVariables() {
 // A section that starts at or after the production's end never plays.
 void checkSectionsPlay(const ProductionFiles& production) {
   for (const TimelineSection& section : production.sections) {
-    if (section.start < demoLastTime) continue;
+    if (section.start < playEndTime) continue;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", section.start);
     addProblem(production.timelineFile, {section.line, 0}, false, "after-end",
                std::string("'") + section.name + "' starts at " + seconds + " s, at or after the production's end (" +
-                   std::to_string(static_cast<int>(demoLastTime)) + " s): it never plays");
+                   std::to_string(static_cast<int>(playEndTime)) + " s): it never plays");
   }
 }
 
@@ -248,15 +256,16 @@ void renderSectionStarts() {
   glEnable(GL_RASTERIZER_DISCARD);
   for (const SectionCheck& s : check.reads.sections) {
     if (!s.loaded || !(s.section.end > s.section.start)) continue;
-    clearDemoFrame();
+    beginFrame();
     renderActiveEffects(s.section.start, 1.0f / 60.0f);
+    endFrame(checkFrameWidth, checkFrameHeight, checkFrame);
   }
   glFinish();
   glDisable(GL_RASTERIZER_DISCARD);
 }
 
 bool missingFileOnLine(const std::string& file, int line) {
-  for (const CheckProblem& p : check.problems) {
+  for (const CheckProblem& p : checkProblems()) {
     if (p.kind == "missing-file" && p.file == file && p.place.line == line) return true;
   }
   return false;
@@ -268,7 +277,7 @@ void checkTextureNames() {
     const SectionCheck& s = check.reads.sections[t.section];
     SourcePlace at = t.variable && t.variable->declaredAt.line > 0 ? t.variable->declaredAt : s.codePlace;
     // The statement that makes it names a file reported not found: one problem, one line.
-    if (check.missingFiles.count(t.name) || missingFileOnLine(s.section.name, at.line)) continue;
+    if (reportedMissing(t.name) || missingFileOnLine(s.section.name, at.line)) continue;
     addProblem(s.section.name, at, false, "texture-name",
                "the texture '" + t.name + "' is used by the code '" + s.code +
                    "', but nothing makes it (textureLoad, textureMake, or an in or out name of the timeline)");
@@ -276,12 +285,12 @@ void checkTextureNames() {
 }
 
 void checkGlyphs() {
-  if (check.missingGlyphs.empty()) return;
+  if (missingGlyphs().empty()) return;
   for (const SectionCheck& s : check.reads.sections) {
     if (s.code != "text") continue;
     addProblem(s.section.name, s.codePlace, true, "missing-file",
-               std::to_string(check.missingGlyphs.size()) + " glyph mesh files of the text effect not found (the first: '" +
-                   check.missingGlyphs.front() + "')");
+               std::to_string(missingGlyphs().size()) + " glyph mesh files of the text effect not found (the first: '" +
+                   missingGlyphs().front() + "')");
     return;
   }
 }
@@ -318,15 +327,16 @@ void probeCode(const std::string& code) {
   check.reads.owners[&effect->script] = check.reads.loading;
   check.reads.perFrame = false;
   const int savedStderr = platform::silenceStderr();
-  const size_t problemsBefore = check.problems.size();  // its files are the code's defaults, not the author's
+  const size_t problemsBefore = checkProblems().size();  // its files are the code's defaults, not the author's
   effect->setup();
   check.reads.perFrame = true;
-  clearDemoFrame();
+  beginFrame();
   glEnable(GL_RASTERIZER_DISCARD);
   renderEffectFrame(*effect, 0.5f, 1.0f / 60.0f);
+  endFrame(checkFrameWidth, checkFrameHeight, checkFrame);
   glDisable(GL_RASTERIZER_DISCARD);
   platform::restoreStderr(savedStderr);
-  check.problems.resize(problemsBefore);
+  keepFirstProblems(problemsBefore);
   check.reads.loading = before;
   check.reads.perFrame = wasPerFrame;
   check.reads.sink->missingNumbersReadOne = readOne;
@@ -387,7 +397,6 @@ int runCheck(const RunOptions& options) {
   checkMainScript(production);
   checkTimeline(production);
   checkDescriptions(production);
-  settings = production.settings;
   if (!openCheckWindow()) {
     std::fprintf(stderr, "quorin --check: no GL context could be made\n");
     return 2;

@@ -8,18 +8,26 @@
 #include "runtime/files/datapack.h"
 #include "script/script.h"
 
-CheckState check;
-
 namespace {
+
+struct CheckReport {
+  std::vector<CheckProblem> problems;
+  std::set<std::string> filesChecked;  // the production's text files looked at
+  std::set<std::string> missingFiles;  // names reported not found
+  bool loadingGlyphs = false;
+  std::vector<std::string> missingGlyphs;
+};
+
+CheckReport report;
 
 // Reports every miss itself: no message box while checking.
 bool observeRequest(const std::string& name, ReadSource, bool found) {
   if (found) return true;
-  if (check.loadingGlyphs) {
-    check.missingGlyphs.push_back(name);
+  if (report.loadingGlyphs) {
+    report.missingGlyphs.push_back(name);
     return true;
   }
-  check.missingFiles.insert(name);
+  report.missingFiles.insert(name);
   MissingFile miss = missingFileProblem(name);
   addProblem(miss.file, miss.place, true, "missing-file", miss.message);
   return true;
@@ -46,17 +54,33 @@ std::string jsonText(const std::string& text) {
 
 }  // namespace
 
+void startCheckReport() { report = CheckReport{}; }
+
 void addProblem(const std::string& file, SourcePlace place, bool error, const char* kind, const std::string& message,
                 const std::string& playText) {
-  check.problems.push_back({file, place, error, kind, message, playText});
+  report.problems.push_back({file, place, error, kind, message, playText});
 }
+
+const std::vector<CheckProblem>& checkProblems() { return report.problems; }
+
+void keepFirstProblems(size_t count) {
+  if (count < report.problems.size()) report.problems.resize(count);
+}
+
+void addCheckedFile(const std::string& name) { report.filesChecked.insert(name); }
+
+bool reportedMissing(const std::string& name) { return report.missingFiles.count(name) > 0; }
+
+void collectMissingGlyphs(bool on) { report.loadingGlyphs = on; }
+
+const std::vector<std::string>& missingGlyphs() { return report.missingGlyphs; }
 
 void watchDataFiles() { setFileReadObserver(observeRequest); }
 
 void stopWatchingDataFiles() { setFileReadObserver(nullptr); }
 
 int printProblems(bool json) {
-  std::vector<CheckProblem>& list = check.problems;
+  std::vector<CheckProblem>& list = report.problems;
   auto key = [](const CheckProblem& p) { return std::tie(p.file, p.place.line, p.place.column, p.message); };
   std::stable_sort(list.begin(), list.end(), [&](const CheckProblem& a, const CheckProblem& b) { return key(a) < key(b); });
   list.erase(std::unique(list.begin(), list.end(), [&](const CheckProblem& a, const CheckProblem& b) { return key(a) == key(b); }),
@@ -75,7 +99,7 @@ int printProblems(bool json) {
     std::printf("}\n");
   }
   int warnings = static_cast<int>(list.size()) - errors;
-  int files = static_cast<int>(check.filesChecked.size());
+  int files = static_cast<int>(report.filesChecked.size());
   if (json) {
     std::printf("{\"errors\":%d,\"warnings\":%d,\"files\":%d}\n", errors, warnings, files);
   } else {

@@ -182,12 +182,12 @@ TEST(CheckMode, ParseErrorsAreAllFoundAtTheEditorsLineAndColumn) {
        {"3:4 Expected opening brace after condition if.", "6:1 Unexpected sub-section ending."}},
   };
   for (const ColumnCase& c : cases) {
-    check.problems.clear();
+    startCheckReport();
     TimelineSection section;
     section.name = "fx/t.txt";
     findParseErrors(section, c.body);
     std::vector<std::string> got;
-    for (const CheckProblem& p : check.problems) {
+    for (const CheckProblem& p : checkProblems()) {
       EXPECT_EQ(p.file, "fx/t.txt");
       got.push_back(std::to_string(p.place.line) + ":" + std::to_string(p.place.column) + " " + p.message);
     }
