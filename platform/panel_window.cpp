@@ -61,8 +61,6 @@ bool startPanels() {
   return true;
 }
 
-bool panelsStarted() { return panels.glBackend; }
-
 void stopPanels() {
   if (panels.glBackend) ImGui_ImplOpenGL2_Shutdown();
   if (panels.sdlBackend) ImGui_ImplSDL2_Shutdown();

@@ -9,7 +9,6 @@ namespace platform {
 // After openWindow: the context, its backends and the panels' font. False
 // (nothing started) when a backend cannot start.
 bool startPanels();
-bool panelsStarted();
 void stopPanels();
 // Around the frame's panel calls, after the picture and before swapBuffers.
 void beginPanelFrame();

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "render/camera.h"
 #include "render/height_to_normal.h"
 
 namespace {
@@ -141,19 +140,4 @@ void restoreParkedTextures() {
   deleteAllTextures();
   registry.entries = std::move(registry.parked);
   registry.parked.clear();
-}
-
-void presentFrame(int windowWidth, int windowHeight, const Viewport& letterbox) {
-  resetMatrices();
-  copyToTexture("screen", 0, 0);
-  glDisable(GL_BLEND);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glDisable(GL_DEPTH_TEST);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glViewport(0, 0, windowWidth, windowHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(letterbox.x, letterbox.y, letterbox.width, letterbox.height);
-  drawTextureFullscreen("screen");
 }

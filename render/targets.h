@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "render/viewport.h"
-
 struct Texture {
   std::string name;  // compared byte for byte, case-sensitive
   GLuint id = 0;
@@ -91,7 +89,3 @@ void deleteAllTextures();
 void parkTextures();
 void deleteParkedTextures();
 void restoreParkedTextures();
-
-// After the effects: resets the matrices, copies the frame into "screen",
-// clears the window and draws "screen" in the letterbox viewport.
-void presentFrame(int windowWidth, int windowHeight, const Viewport& letterbox);

@@ -1,8 +1,5 @@
 #include "runtime/demo.h"
 
-#include <GL/gl.h>
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +8,6 @@
 #include "platform/key_queue.h"
 #include "platform/panel_window.h"
 #include "platform/platform.h"
-#include "platform/vkeys.h"
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
@@ -29,32 +25,13 @@
 #include "runtime/files/text_readers.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music/music.h"
+#include "runtime/play_frame.h"
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/version.h"
 
 namespace {
-
-struct FrameRateCounter {
-  uint32_t windowStart = 0;
-  int frames = 0;
-  int figure = 0;
-};
-
-void showTitle(FrameRateCounter& counter, float demoTime, uint32_t now) {
-  char title[128];
-  std::snprintf(title, sizeof title, "BUILD-REV: %d   FPS: %d   TIME: %4.3f", buildRevision, counter.figure,
-                static_cast<double>(demoTime));
-  platform::setWindowTitle(title);
-  if (now - counter.windowStart >= 1000) {
-    counter.figure = counter.frames;
-    counter.frames = 0;
-    counter.windowStart = now;
-  } else {
-    ++counter.frames;
-  }
-}
 
 const char* contextMessage(platform::WindowResult result) {
   switch (result) {
@@ -113,16 +90,6 @@ bool openDemoWindow(RuntimeSettings& s, int desktopWidth, int desktopHeight) {
   return true;
 }
 
-// Draws the frame: effects into the power-of-two region, then the letterboxed
-// picture in the window.
-void drawFrame(const FrameClock& clock, const Viewport& letterbox) {
-  clearDemoFrame();
-  renderActiveEffects(clock.demoTime, clock.demoTimeStep);
-  presentFrame(settings.width, settings.height, letterbox);
-}
-
-bool musicChannelPlaying() { return musicPlaying(); }
-
 void setMusicPaused(bool paused) {
   if (paused) {
     pauseMusic();
@@ -131,47 +98,32 @@ void setMusicPaused(bool paused) {
   }
 }
 
-const MusicControl musicControl = {musicChannelPlaying, setMusicPaused};
-
-// One overlay line in the letterbox viewport, over the picture.
-int drawCommentLine(const std::string& line, float x, float y, bool bright) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_TEXTURE_2D);
-  glTranslatef(x, y, 0.0f);
-  glScalef(0.06f, 0.06f, 1.0f);
-  float level = bright ? 1.0f : 0.75f;
-  glColor4f(level, level, level, 1.0f);
-  return drawOverlayText(line);
+// The play's frames on the real platform and music channel.
+PlayWorld platformWorld() {
+  PlayWorld world;
+  world.clockMs = platform::clockMs;
+  world.pumpEvents = platform::pumpEvents;
+  world.hasFocus = platform::hasFocus;
+  world.keyDown = platform::keyDown;
+  world.nextKeyPress = platform::nextKeyPress;
+  world.panelsWantKeyboard = platform::panelsWantKeyboard;
+  world.music = {musicPlaying, setMusicPaused};
+  world.syncMusicTo = syncMusicTo;
+  world.collectSections = collectSectionStarts;
+  world.setWindowTitle = platform::setWindowTitle;
+  world.sleepMs = platform::sleepMs;
+  world.swapBuffers = platform::swapBuffers;
+  world.quitRequested = platform::quitRequested;
+  return world;
 }
 
-// The authors' frame: timing while its panel shows, and a reloaded
-// production's trial frame drawn again with the previous one if it failed.
-void drawAuthoringFrame(const FrameClock& clock, const Viewport& letterbox) {
-  beginTiming(authoring);
-  drawFrame(clock, letterbox);
-  endTiming(authoringSession);
-  if (trialFailed(authoringSession)) drawFrame(clock, letterbox);
-}
-
-void startAuthoring(const RunOptions& options, const RuntimeSettings& s, const std::string& timelinePath) {
-  authoring.homeTime = s.demoStartTime;
-  if (options.hasLoop) {
-    authoring.hasLoopStart = authoring.hasLoopEnd = true;
-    authoring.loopStart = static_cast<int32_t>(options.loopStart * 1000.0f);
-    authoring.loopEnd = static_cast<int32_t>(options.loopEnd * 1000.0f);
-  }
-  startAuthoringSession(timelinePath, s.reloadOnChange);
-  startAuthoringView();
-}
-
-void shutdown() {
+void shutdown(const RuntimeSettings& s) {
   platform::endTimerPeriod();
-  if (settings.rewindEnabled) stopAuthoringView();
-  if (settings.commentsEnabled) saveComments(commentsFileName, commentEditor.commentList, buildRevision);
+  if (s.rewindEnabled) stopAuthoringView();
+  if (s.commentsEnabled) saveComments(commentsFileName, commentEditor.commentList, buildRevision);
   deleteOverlayFont();
   releaseMusic();
-  if (settings.makeFileList) writeFileList();
+  if (s.makeFileList) writeFileList();
   deleteAllTextures();  // while the context still exists; it goes with the window
   platform::shutdownVideo();
 }
@@ -189,21 +141,6 @@ void settleFrameExactRun(const RunOptions& options, RuntimeSettings& s) {
     s.width = options.width;
     s.height = options.height;
   }
-}
-
-// The exhibition loop's new start: the clock from the start time and the
-// music moved there on the next frame. The count goes to stderr, where a
-// memory benchmark reads it. The software rasteriser's threads free large
-// scene buffers whose pages the allocator would otherwise keep, loop after
-// loop, in each thread's arena: they go back to the system here. The
-// effects' program-wide state (smoothed spectra, swim paths, trails) starts
-// again from zero, as at the first start, so each loop replays the first.
-void repeatFromStart(FrameClock& clock, float startTime, int& repeats) {
-  resetSharedEffectState();
-  malloc_trim(0);
-  startClock(clock, startTime, platform::clockMs());
-  std::fprintf(stderr, "quorin: repeat %d starts\n", ++repeats);
-  std::fflush(stderr);
 }
 
 // Without demo.qrn or a pack there is nothing to play: every file the run
@@ -261,14 +198,14 @@ int runDemo(const std::vector<std::string>& args) {
   if (!productionHere()) return 1;
   const bool frameExact = options.mode != RunMode::play;
 
-  RuntimeSettings& s = settings;
+  RuntimeSettings s;
   std::string timelinePath;
   readMainScript(s, timelinePath);
   applyCommandLine(options.classicCommandLine, s);
   if (startTimeEndsRun(s)) return 0;  // a start time at or past the end leaves nothing to play
   if (options.hasLoop) {
     s.rewindEnabled = true;
-    if (!options.hasFrom) s.demoStartTime = options.loopStart;
+    if (!options.hasFrom) s.demoStartTime = options.loopA;
   }
   if (options.hasFrom) s.demoStartTime = options.from;
   if (options.repeat) {
@@ -320,65 +257,37 @@ int runDemo(const std::vector<std::string>& args) {
   startMusic();
   s.musicEnabled = musicEnabled();  // off when the music could not be played
   if (frameExact) {
-    const Viewport framed = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
-    int status = runFixedStepFrames(options, s.demoStartTime, s.width, s.height, framed);
+    FixedStepDesc run;
+    run.start = s.demoStartTime;
+    run.musicEnabled = s.musicEnabled;
+    run.windowWidth = s.width;
+    run.windowHeight = s.height;
+    run.letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
+    int status = runFixedStepFrames(options, run);
     if (options.mode == RunMode::preflight && status == 0) status = finishPreflight(options);
-    shutdown();
+    shutdown(s);
     return status;
   }
   platform::beginTimerPeriod();
 
-  FrameClock clock;
-  startClock(clock, s.demoStartTime, platform::clockMs());
-  FrameRateCounter frameRate;
-  int repeats = 0;
-  const Viewport letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
-  if (s.rewindEnabled) startAuthoring(options, s, timelinePath);
-
-  for (;;) {
-    platform::pumpEvents();
-    uint32_t now = platform::clockMs();
-    readClock(clock, now);
-    bool focus = platform::hasFocus();
-    if (s.rewindEnabled) {
-      AuthoringInput input;
-      input.hasFocus = focus;
-      input.editing = commentEditor.editing || platform::panelsWantKeyboard();  // a panel's text box has the keys
-      input.keyDown = platform::keyDown;
-      input.music = musicControl;
-      input.collectSections = collectSectionStarts;
-      runAuthoringFrame(authoring, clock, input);
-      reloadIfAsked(authoringSession, authoring, clock, now);
-    } else {
-      updateDemoTime(clock, clock.seekOffset);
-    }
-    // Without music the flag stays set.
-    if (clock.resyncMusic && musicPlaying()) {
-      syncMusicTo(clock.demoTime);
-      clock.resyncMusic = false;
-    }
-    if (s.showFps) showTitle(frameRate, clock.demoTime, now);
-    uint32_t sleep = framePacingSleep(clock, now);
-    if (s.rewindEnabled) {
-      drawAuthoringFrame(clock, letterbox);
-    } else {
-      drawFrame(clock, letterbox);
-    }
-    if (sleep > 0) platform::sleepMs(sleep);
-    if (s.commentsEnabled) {
-      runCommentEditor(commentEditor, clock.demoTime, clock.elapsed, clock.paused, platform::keyDown,
-                       platform::nextKeyPress, drawCommentLine);
-    }
-    if (s.rewindEnabled) drawAuthoringView(authoring, authoringSession, clock);
-    platform::swapBuffers();
-    // Closing the window ends the run through the normal shutdown as well.
-    if (platform::quitRequested() || platform::keyDown(vk::escape)) break;
-    if (clock.demoTime >= demoEndTime + 1.0f) {
-      if (!options.repeat) break;
-      repeatFromStart(clock, s.demoStartTime, repeats);
-    }
+  PlayDesc play;
+  play.world = platformWorld();
+  play.startTime = s.demoStartTime;
+  play.repeat = options.repeat;
+  play.authoring = s.rewindEnabled;
+  play.keys = {s.demoStartTime, options.hasLoop, options.loopA, options.loopB};
+  play.comments = s.commentsEnabled;
+  play.showFps = s.showFps;
+  play.windowWidth = s.width;
+  play.windowHeight = s.height;
+  play.letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
+  startPlay(play);
+  if (s.rewindEnabled) {
+    startAuthoringSession(timelinePath, s.reloadOnChange);
+    startAuthoringView();
   }
-
-  shutdown();
+  while (runPlayFrame()) {
+  }
+  shutdown(s);
   return 0;
 }

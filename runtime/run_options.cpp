@@ -128,7 +128,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       }
       const std::string& a = args[++i];
       const std::string& b = args[++i];
-      if (!readSeconds(a, &o.loopStart) || !readSeconds(b, &o.loopEnd) || !(o.loopStart < o.loopEnd)) {
+      if (!readSeconds(a, &o.loopA) || !readSeconds(b, &o.loopB) || !(o.loopA < o.loopB)) {
         message = "--loop " + a + " " + b + ": A and B must be seconds, 0 or more, with A before B";
         return false;
       }
@@ -248,7 +248,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     message = "--bench-csv goes with --bench";
     return false;
   }
-  if (o.to > demoLastTime) {
+  if (o.to > playEndTime) {
     message = "--to: the demo ends at 296 s";
     return false;
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/settings.h"  // playEndTime
+
 enum class RunMode { play, capture, bench, help, version, check, preflight, describe };
 
 struct RunOptions {
@@ -16,10 +18,10 @@ struct RunOptions {
   int fps = 60;
   bool hasFrom = false;
   float from = 0.0f;       // seconds; defaults to the configuration's start
-  float to = 296.0f;       // seconds, exclusive
+  float to = playEndTime;  // seconds, exclusive
   bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
-  float loopStart = 0.0f;
-  float loopEnd = 0.0f;
+  float loopA = 0.0f;
+  float loopB = 0.0f;
   bool repeat = false;     // --repeat: the play starts again at its end, for the audience
   int width = 0;           // --size; 0 keeps the configured resolution
   int height = 0;
@@ -33,9 +35,6 @@ struct RunOptions {
 
 // The preflight's defaults: small and sparse, enough to judge each scene.
 constexpr int preflightWidth = 320, preflightHeight = 180, preflightFps = 10;
-
-// The demo's last second: playing ends when the time reaches it.
-constexpr float demoLastTime = 296.0f;
 
 // Reads argv[1..]. False with a one-line message (no trailing newline) for
 // an unknown switch or a bad value.

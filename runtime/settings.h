@@ -21,16 +21,18 @@ struct RuntimeSettings {
   std::string configFile;  // the configuration file demo.qrn names, for messages
 };
 
-extern RuntimeSettings settings;
-
 constexpr int buildRevision = 1759;
+// The production's last second starts at demoEndTime; a play ends at the
+// first frame whose demo time reaches playEndTime, and nothing is drawn from
+// then on (captures, checks and the authors' strip end there too).
 constexpr float demoEndTime = 295.0f;
+constexpr float playEndTime = demoEndTime + 1.0f;
 extern const char* const windowCaption;
 
 // "-window" and "-fps", found anywhere in the command line.
 void applyCommandLine(const std::string& commandLine, RuntimeSettings& s);
 
-// The run plays demo times from demoStartTime up to demoEndTime + 1. A start
+// The run plays demo times from demoStartTime up to playEndTime. A start
 // time at or past that end (or not a number) leaves nothing to play: true,
 // with a line on stderr saying why, and the run ends at once. A start time
 // before 0 plays from 0, also with a line on stderr.

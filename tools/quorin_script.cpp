@@ -117,7 +117,8 @@ void openGlForTextures() {
   static bool opened = false;
   if (opened) return;
   opened = true;
-  setFrameSize(settings.width, settings.height);
+  const RuntimeSettings defaults;
+  setFrameSize(defaults.width, defaults.height);
   platform::WindowRequest request{64, 64, false, false, "quorin-script"};
   if (platform::openWindow(request) != platform::WindowResult::ok) {
     std::fprintf(stderr, "quorin-script: no OpenGL context for the script's textures\n");

@@ -13,7 +13,6 @@
 #include "render/targets.h"
 #include "runtime/files/text_readers.h"
 #include "runtime/music/music.h"
-#include "runtime/settings.h"
 #include "tools/music_gen.h"
 
 namespace {
@@ -23,8 +22,6 @@ Effect* loadSpectrumEffect() {
   if (effect) return effect;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  settings.width = 1024;
-  settings.height = 576;
   setFrameSize(1024, 512);
   platform::WindowRequest request{1024, 576, false, false, "spektrometri bench"};
   if (platform::openWindow(request) != platform::WindowResult::ok) std::abort();

@@ -1,17 +1,7 @@
 #include "effects/framework/effect.h"
 
-#include "effects/framework/effect_timing.h"
 #include "effects/shared/script_run.h"
-#include "platform/process.h"
 #include "render/targets.h"
-
-EffectTimingState effectTiming;
-
-ScriptRunTimer::ScriptRunTimer() : begin(effectTiming.enabled ? platform::threadCpuSeconds() : 0.0) {}
-
-ScriptRunTimer::~ScriptRunTimer() {
-  if (effectTiming.enabled) effectTiming.scriptSeconds += platform::threadCpuSeconds() - begin;
-}
 
 void Effect::render(float, float) {}
 

@@ -1,9 +1,11 @@
-// Per-instance frame times for the benchmark. Off in a normal play: the
-// frame then pays one flag test per active instance.
+// Per-instance frame times for the benchmark and the authors' timing panel.
+// Off in a normal play: the frame then pays one flag test per active instance.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+class Effect;
 
 struct EffectTimingSample {
   size_t instance;       // index in the timeline
@@ -11,15 +13,17 @@ struct EffectTimingSample {
   double scriptSeconds;  // CPU time of its script runs
 };
 
-struct EffectTimingState {
-  bool enabled = false;
-  double scriptSeconds = 0.0;               // script runs of the instance being rendered
-  std::vector<EffectTimingSample> samples;  // this frame's; the caller empties it
-};
+// Timing on or off from the next render on; the samples so far are dropped.
+void setEffectTiming(bool on);
+bool effectTimingOn();
+// The samples of the renders timed since the last call, in render order.
+std::vector<EffectTimingSample> takeEffectTimingSamples();
 
-extern EffectTimingState effectTiming;
+// renderEffectFrame with the GPU queue finished before and after, so the
+// instance's own GPU work falls inside its time; adds one sample.
+void renderTimed(size_t index, Effect& effect, float time, float timeStep);
 
-// Script runs add their CPU time here while timing is on.
+// Script runs add their CPU time to the instance being timed.
 struct ScriptRunTimer {
   ScriptRunTimer();
   ~ScriptRunTimer();

@@ -23,7 +23,6 @@
 #include "effects/springy.h"
 #include "effects/text.h"
 #include "effects/twist.h"
-#include "platform/process.h"
 #include "render/targets.h"
 #include "runtime/files/text_readers.h"
 #include "script/traps.h"
@@ -162,27 +161,11 @@ void loadEffects(const std::string& timelinePath) {
   if (tell) setFileReadObserver(nullptr);
 }
 
-namespace {
-
-// The GPU queue is finished before and after, so the instance's own GPU work
-// falls inside its time.
-void renderTimed(size_t index, Effect& effect, float time, float timeStep) {
-  glFinish();
-  effectTiming.scriptSeconds = 0.0;
-  double begin = platform::monotonicSeconds();
-  renderEffectFrame(effect, time, timeStep);
-  glFinish();
-  double seconds = platform::monotonicSeconds() - begin;
-  effectTiming.samples.push_back({index, seconds, effectTiming.scriptSeconds});
-}
-
-}  // namespace
-
 void renderActiveEffects(float time, float timeStep) {
   for (size_t i = 0; i < effects.timeline.size(); ++i) {
     Effect& effect = *effects.timeline[i];
     if (effect.start <= time && time < effect.start + effect.length) {
-      if (effectTiming.enabled) {
+      if (effectTimingOn()) {
         renderTimed(i, effect, time, timeStep);
       } else {
         renderEffectFrame(effect, time, timeStep);

@@ -6,9 +6,9 @@
 
 #include "platform/vkeys.h"
 
-AuthoringState authoring;
-
 namespace {
+
+AuthoringState keys;
 
 // True once when the key goes down; it must be released before it acts again.
 bool wentDown(bool& held, bool down) {
@@ -17,46 +17,27 @@ bool wentDown(bool& held, bool down) {
   return acts;
 }
 
-void startGlide(AuthoringState& state, int step) {
-  int last = static_cast<int>(state.seekMarks.size()) - 1;
-  state.markIndex += step;
-  if (state.markIndex > last) state.markIndex = last;
-  if (state.markIndex < 0) state.markIndex = 0;
-  state.gliding = true;
-}
-
-// The mark at the index, or 0 s without marks.
-float glideTarget(const AuthoringState& state) {
-  bool haveMark = state.markIndex >= 0 && state.markIndex < static_cast<int>(state.seekMarks.size());
-  return haveMark ? state.seekMarks[static_cast<size_t>(state.markIndex)] : 0.0f;
-}
-
-// 0.2 s per frame toward the mark, stopping within 0.2 s of it.
+// 0.2 s per frame toward the target, stopping within 0.2 s of it.
 void continueGlide(AuthoringState& state, FrameClock& clock) {
-  float target = glideTarget(state);
   float t = clock.demoTime;
   clock.resyncMusic = true;
-  if (t < target) {
+  if (t < glideTarget) {
     clock.seekOffset += 200;
-    if (t + 0.2f > target) state.gliding = false;
+    if (t + 0.2f > glideTarget) state.gliding = false;
   } else {
     clock.seekOffset -= 200;
-    if (t - 0.2f < target) state.gliding = false;
+    if (t - 0.2f < glideTarget) state.gliding = false;
   }
 }
 
-}  // namespace
-
+// The glide keys and a running glide, then the Space toggle: the first part
+// of the authors' frame. Uses the previous frame's demoTime.
 void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
                       const MusicControl& music) {
   if (hasFocus && !state.gliding) {
     bool plus = wentDown(state.plusHeld, keyDown(vk::numpadAdd));
     bool minus = wentDown(state.minusHeld, keyDown(vk::numpadSubtract));
-    if (plus) {
-      startGlide(state, 1);
-    } else if (minus) {
-      startGlide(state, -1);
-    }
+    if (plus || minus) state.gliding = true;
   }
   if (state.gliding) continueGlide(state, clock);
 
@@ -68,18 +49,12 @@ void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, b
   }
 }
 
-namespace {
-
 // The arrows' seekOffset change per millisecond of frame: 40, or 5 with left
 // Shift, backwards and forwards (both arrows add up).
 int windRate(bool slow, bool back, bool forward) {
   int factor = slow ? 5 : 40;
   return (forward ? factor : 0) - (back ? factor : 0);
 }
-
-}  // namespace
-
-namespace {
 
 bool keyWentDown(AuthoringState& state, KeyPoll keyDown, int key) {
   return wentDown(state.held[key], keyDown(key));
@@ -109,21 +84,19 @@ void loopKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDown, b
   if (!active) return;
   int32_t now = static_cast<int32_t>(clock.demoTime * 1000.0f);
   if (clear || (a && state.held[int{'B'}]) || (b && state.held[int{'A'}])) {
-    state.hasLoopStart = state.hasLoopEnd = false;
+    state.hasLoopA = state.hasLoopB = false;
     return;
   }
   if (a) {
-    state.loopStart = now;
-    state.hasLoopStart = true;
+    state.loopA = now;
+    state.hasLoopA = true;
   }
   if (b) {
-    state.loopEnd = now;
-    state.hasLoopEnd = true;
+    state.loopB = now;
+    state.hasLoopB = true;
   }
   // Marks set the wrong way round still make a loop.
-  if (state.hasLoopStart && state.hasLoopEnd && state.loopEnd < state.loopStart) {
-    std::swap(state.loopStart, state.loopEnd);
-  }
+  if (state.hasLoopA && state.hasLoopB && state.loopB < state.loopA) std::swap(state.loopA, state.loopB);
 }
 
 // "," and "." while paused: one frame back or forth; never below 0 s.
@@ -180,11 +153,34 @@ void viewKeys(AuthoringState& state, const AuthoringInput& in) {
 
 }  // namespace
 
-bool loopActive(const AuthoringState& state) {
-  return state.hasLoopStart && state.hasLoopEnd && state.loopStart < state.loopEnd;
+void startAuthoringKeys(const AuthoringKeysDesc& desc) {
+  keys = AuthoringState{};
+  keys.homeTime = desc.homeTime;
+  if (!desc.hasLoop) return;
+  keys.hasLoopA = keys.hasLoopB = true;
+  keys.loopA = static_cast<int32_t>(desc.loopA * 1000.0f);
+  keys.loopB = static_cast<int32_t>(desc.loopB * 1000.0f);
 }
 
-void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const AuthoringInput& in) {
+const AuthoringState& authoringKeys() { return keys; }
+
+void requestTimeJump(float seconds) {
+  keys.pointerJump = true;
+  keys.pointerTime = seconds;
+}
+
+bool takeReloadRequest() {
+  bool asked = keys.reloadRequested;
+  keys.reloadRequested = false;
+  return asked;
+}
+
+bool loopActive(const AuthoringState& state) {
+  return state.hasLoopA && state.hasLoopB && state.loopA < state.loopB;
+}
+
+void runAuthoringFrame(FrameClock& clock, const AuthoringInput& in) {
+  AuthoringState& state = keys;
   bool wasPaused = clock.paused;
   runGlideAndPause(state, clock, in.hasFocus, in.editing, in.keyDown, in.music);
   // Steps taken during the pause stay where they took the time.
@@ -200,7 +196,7 @@ void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const Authoring
   frameStepKeys(state, clock, in.keyDown, active);
   jumpKeys(state, clock, in);
   viewKeys(state, in);
-  if (!clock.paused && loopActive(state)) wrapClockLoop(clock, state.loopStart, state.loopEnd);
+  if (!clock.paused && loopActive(state)) wrapClockLoop(clock, state.loopA, state.loopB);
   if (clock.paused) {
     updatePausedDemoTime(clock, offsetBeforeControls, state.frameSteps);
   } else {
@@ -232,7 +228,7 @@ std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock
   std::string line;
   if (state.gliding) {
     // Time runs toward the mark whether paused or not.
-    std::snprintf(text, sizeof text, "   gliding to %.3f s", static_cast<double>(glideTarget(state)));
+    std::snprintf(text, sizeof text, "   gliding to %.3f s", static_cast<double>(glideTarget));
     line += text;
   } else if (state.windSpeed != 0) {
     std::snprintf(text, sizeof text, "   winding x%d", state.windSpeed);
@@ -240,14 +236,14 @@ std::string stateLineStatus(const AuthoringState& state, const FrameClock& clock
   } else if (clock.paused) {
     line += "   paused";
   }
-  if (state.hasLoopStart || state.hasLoopEnd) {
+  if (state.hasLoopA || state.hasLoopB) {
     line += "   loop";
-    if (state.hasLoopStart) {
-      std::snprintf(text, sizeof text, " A %.3f", state.loopStart * 0.001);
+    if (state.hasLoopA) {
+      std::snprintf(text, sizeof text, " A %.3f", state.loopA * 0.001);
       line += text;
     }
-    if (state.hasLoopEnd) {
-      std::snprintf(text, sizeof text, " B %.3f", state.loopEnd * 0.001);
+    if (state.hasLoopB) {
+      std::snprintf(text, sizeof text, " B %.3f", state.loopB * 0.001);
       line += text;
     }
   }

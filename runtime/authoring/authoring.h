@@ -15,20 +15,20 @@ struct MusicControl {
   void (*setPaused)(bool paused) = nullptr;
 };
 
+// The authors' keys' record, private to authoring.cpp: the play starts it
+// (startAuthoringKeys) and reads it (authoringKeys).
 struct AuthoringState {
-  std::vector<float> seekMarks;  // nothing adds marks: both glide keys glide to 0 s
-  int markIndex = 0;
-  bool gliding = false;
+  bool gliding = false;  // toward glideTarget, 0.2 s a frame (the numpad's plus and minus)
   bool plusHeld = false;
   bool minusHeld = false;
   bool spaceHeld = false;
 
   // Jumps, the A-B loop, frame steps and the authors' views.
   float homeTime = 0.0f;        // Home jumps here (demoStartTime)
-  bool hasLoopStart = false;
-  bool hasLoopEnd = false;
-  int32_t loopStart = 0;        // milliseconds of demo time
-  int32_t loopEnd = 0;
+  bool hasLoopA = false;        // the A-B loop's marks, in milliseconds of demo time
+  bool hasLoopB = false;
+  int32_t loopA = 0;
+  int32_t loopB = 0;
   int32_t frameSteps = 0;       // "," and "." while paused, 1/60 s each
   int windSpeed = 0;            // this frame's winding, in times real time (0: none)
   bool showStateLine = true;    // F1
@@ -37,17 +37,29 @@ struct AuthoringState {
   bool showVariableWatch = false;  // F4
   bool pointerJump = false;     // the strip was clicked or dragged: jump to pointerTime
   float pointerTime = 0.0f;
-  bool reloadRequested = false; // F5; the frame loop clears it
+  bool reloadRequested = false; // F5; takeReloadRequest clears it
   bool held[256] = {};          // the held flags of the keys above, by code
 };
 
-extern AuthoringState authoring;
+// Where both glide keys go: nothing sets marks to glide between.
+constexpr float glideTarget = 0.0f;
 
-// The glide keys and a running glide, then the Space toggle: the first part
-// of the authors' frame.
-// Uses the previous frame's demoTime; may change seekOffset, paused and resyncMusic.
-void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, bool editing, KeyPoll keyDown,
-                      const MusicControl& music);
+// How the play sets the keys up: Home's time and an A-B loop from the command line.
+struct AuthoringKeysDesc {
+  float homeTime = 0.0f;  // demoStartTime
+  bool hasLoop = false;   // --loop A B, in seconds
+  float loopA = 0.0f;
+  float loopB = 0.0f;
+};
+
+// Before the first frame: the keys' record anew, as desc says.
+void startAuthoringKeys(const AuthoringKeysDesc& desc);
+// The keys' record as the last frame left it.
+const AuthoringState& authoringKeys();
+// The timeline strip's click or drag: a jump taken on the next frame, as the keys take theirs.
+void requestTimeJump(float seconds);
+// True once after F5 went down.
+bool takeReloadRequest();
 
 // --- The authors' frame: run by the frame loop with "rewind 1", between
 // reading the clock and drawing ----------------------------------------------
@@ -66,7 +78,7 @@ struct AuthoringInput {
 // where it scrubs), frame steps, jumps, the A-B loop and the view toggles,
 // then demoTime and demoTimeStep. Every key is read on every frame, so a key
 // pressed while it has no use is not acted on frames later.
-void runAuthoringFrame(AuthoringState& state, FrameClock& clock, const AuthoringInput& input);
+void runAuthoringFrame(FrameClock& clock, const AuthoringInput& input);
 
 // The nearest section start after t (forward) or before t less half a second
 // (backward, so that a second press goes on past the start just jumped to);

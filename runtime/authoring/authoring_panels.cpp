@@ -190,16 +190,16 @@ void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, c
 // Loop marks, comment ticks and the current time over everything else.
 void drawTimeMarks(ImDrawList* draw, const AuthoringState& state, const FrameClock& clock, const StripView& view,
                    const StripGeometry& g, float top, float bottom) {
-  if (state.hasLoopStart && state.hasLoopEnd) {
-    float a = stripXAt(view, g, state.loopStart * 0.001f), b = stripXAt(view, g, state.loopEnd * 0.001f);
+  if (state.hasLoopA && state.hasLoopB) {
+    float a = stripXAt(view, g, state.loopA * 0.001f), b = stripXAt(view, g, state.loopB * 0.001f);
     draw->AddRectFilled(ImVec2(a, top), ImVec2(b, bottom), IM_COL32(80, 255, 120, 40));
   }
-  if (state.hasLoopStart) {
-    float x = stripXAt(view, g, state.loopStart * 0.001f);
+  if (state.hasLoopA) {
+    float x = stripXAt(view, g, state.loopA * 0.001f);
     draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), IM_COL32(80, 255, 120, 255), 2.0f);
   }
-  if (state.hasLoopEnd) {
-    float x = stripXAt(view, g, state.loopEnd * 0.001f);
+  if (state.hasLoopB) {
+    float x = stripXAt(view, g, state.loopB * 0.001f);
     draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), IM_COL32(80, 255, 120, 255), 2.0f);
   }
   for (const Comment& comment : commentEditor.commentList) {
@@ -212,7 +212,7 @@ void drawTimeMarks(ImDrawList* draw, const AuthoringState& state, const FrameClo
 
 // Wheel zoom around the pointer; a press jumps and a drag scrubs, through
 // the same jump the keys make (taken on the next frame).
-void stripMouse(AuthoringState& state, const StripGeometry& g, float total, bool hovered, bool held) {
+void stripMouse(const StripGeometry& g, float total, bool hovered, bool held) {
   ImGuiIO& io = ImGui::GetIO();
   float pointer = stripTimeAt(panels.view, g, io.MousePos.x);
   if (hovered && io.MouseWheel != 0.0f) zoomStrip(panels.view, pointer, io.MouseWheel, total);
@@ -223,11 +223,10 @@ void stripMouse(AuthoringState& state, const StripGeometry& g, float total, bool
   float target = std::min(std::max(pointer, 0.0f), total);
   if (target == panels.lastPointerTime) return;  // held still: no music resync every frame
   panels.lastPointerTime = target;
-  state.pointerJump = true;
-  state.pointerTime = target;
+  requestTimeJump(target);
 }
 
-float drawTimelineStrip(AuthoringState& state, const FrameClock& clock, float total, float width, float height) {
+float drawTimelineStrip(const AuthoringState& state, const FrameClock& clock, float total, float width, float height) {
   if (panels.view.end <= panels.view.start) panels.view = wholeStrip(total);
   std::vector<StripSection> sections = stripSections();
   int rows = std::max(packStripRows(sections), 1);
@@ -241,7 +240,7 @@ float drawTimelineStrip(AuthoringState& state, const FrameClock& clock, float to
   StripGeometry g{origin.x, width - 2 * padding, origin.y + marksHeight, rowHeight};
   ImGui::InvisibleButton("##band", ImVec2(g.width, stripHeight));
   bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-  stripMouse(state, g, total, hovered, held);
+  stripMouse(g, total, hovered, held);
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
   float bottom = origin.y + stripHeight;
@@ -327,7 +326,7 @@ void stopAuthoringPanels() {
   panels = PanelsState{};
 }
 
-void drawAuthoringPanels(AuthoringState& state, AuthoringSession& session, const FrameClock& clock,
+void drawAuthoringPanels(const AuthoringState& state, AuthoringSession& session, const FrameClock& clock,
                          const std::string& stateLine, float total) {
   if (!panels.started) return;
   double begin = platform::monotonicSeconds();

@@ -29,12 +29,12 @@ std::vector<std::string> activeSections(float time) {
 
 void beforeProductionLoad() { startRecordingProduction(); }
 
-void startAuthoringSession(const std::string& timelinePath, bool watchFiles) {
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange) {
   AuthoringSession& session = authoringSession;
   session.timelinePath = timelinePath;
-  session.watchFiles = watchFiles;
+  session.reloadOnChange = reloadOnChange;
   finishRecordingProduction(timelinePath);
-  if (watchFiles) ::watchFiles(session.watch, productionOutline().files);
+  if (reloadOnChange) watchFiles(session.watch, productionOutline().files);
 }
 
 void collectSectionStarts(std::vector<float>& times) {
@@ -42,10 +42,9 @@ void collectSectionStarts(std::vector<float>& times) {
   for (const Comment& comment : commentEditor.commentList) times.push_back(comment.time);
 }
 
-void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock& clock, uint32_t nowMs) {
-  bool changed = session.watchFiles && filesChanged(session.watch, nowMs);
-  if (!state.reloadRequested && !changed) return;
-  state.reloadRequested = false;
+void reloadIfAsked(AuthoringSession& session, FrameClock& clock, uint32_t nowMs) {
+  bool changed = session.reloadOnChange && filesChanged(session.watch, nowMs);
+  if (!takeReloadRequest() && !changed) return;
   session.reloadStart = platform::monotonicSeconds();
   session.trial = beginReload(session.timelinePath, session.problems);
   for (const Problem& p : session.problems) std::fprintf(stderr, "reload: %s\n", formatProblem(p).c_str());
@@ -53,7 +52,7 @@ void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock&
     session.timing.clear();
     clock.resyncMusic = true;
   }
-  if (session.watchFiles) watchFiles(session.watch, productionOutline().files);
+  if (session.reloadOnChange) watchFiles(session.watch, productionOutline().files);
 }
 
 bool trialFailed(AuthoringSession& session) {
@@ -65,16 +64,16 @@ bool trialFailed(AuthoringSession& session) {
     std::fprintf(stderr, "reload: done in %.0f ms\n", (platform::monotonicSeconds() - session.reloadStart) * 1000.0);
   }
   session.timing.clear();
-  if (session.watchFiles) watchFiles(session.watch, productionOutline().files);
+  if (session.reloadOnChange) watchFiles(session.watch, productionOutline().files);
   return !kept;
 }
 
-void beginTiming(const AuthoringState& state) { effectTiming.enabled = state.showTimingPanel; }
+void beginTiming() { setEffectTiming(authoringKeys().showTimingPanel); }
 
 void endTiming(AuthoringSession& session) {
-  if (!effectTiming.enabled) return;
+  if (!effectTimingOn()) return;
   if (session.timing.size() != effects.timeline.size()) session.timing.assign(effects.timeline.size(), {});
-  for (const EffectTimingSample& sample : effectTiming.samples) {
+  for (const EffectTimingSample& sample : takeEffectTimingSamples()) {
     if (sample.instance >= session.timing.size()) continue;
     TimingFigure& figure = session.timing[sample.instance];
     // Smoothed over about 20 frames: f = f + (x - f) / 20.
@@ -83,14 +82,13 @@ void endTiming(AuthoringSession& session) {
     figure.scriptMs = figure.seen ? figure.scriptMs + (script - figure.scriptMs) / 20.0 : script;
     figure.seen = true;
   }
-  effectTiming.samples.clear();
-  effectTiming.enabled = false;
+  setEffectTiming(false);
 }
 
 void startAuthoringView() {
   startAuthoringPanels();
   // Once, beside the play: the decoding takes a few seconds of the second core.
-  startMusicEnvelope(musicStreamBytes(), demoEndTime + 1.0f);
+  startMusicEnvelope(musicStreamBytes(), playEndTime);
 }
 
 void stopAuthoringView() {
@@ -98,7 +96,8 @@ void stopAuthoringView() {
   stopAuthoringPanels();
 }
 
-void drawAuthoringView(AuthoringState& state, AuthoringSession& session, const FrameClock& clock) {
+void drawAuthoringView(AuthoringSession& session, const FrameClock& clock) {
+  const AuthoringState& state = authoringKeys();
   std::vector<std::string> sections = activeSections(clock.demoTime);
   std::string status = stateLineStatus(state, clock, sections);
   std::string line = stateLineText(state, clock, sections);
@@ -106,5 +105,5 @@ void drawAuthoringView(AuthoringState& state, AuthoringSession& session, const F
     platform::debugOutput("state line: " + line + "\n");
     session.lastStatus = status;
   }
-  drawAuthoringPanels(state, session, clock, line, demoEndTime + 1.0f);
+  drawAuthoringPanels(state, session, clock, line, playEndTime);
 }

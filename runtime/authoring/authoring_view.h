@@ -21,7 +21,7 @@ struct TimingFigure {
 
 struct AuthoringSession {
   std::string timelinePath;
-  bool watchFiles = false;         // "reload 1"
+  bool reloadOnChange = false;     // "reload 1": the production's loose files are watched
   FileWatch watch;
   std::vector<Problem> problems;   // of the last reload; shown until one succeeds
   std::vector<TimingFigure> timing;  // by timeline index
@@ -35,21 +35,21 @@ extern AuthoringSession authoringSession;
 
 // Around the start-up load (loadEffects), with the authoring keys on.
 void beforeProductionLoad();
-void startAuthoringSession(const std::string& timelinePath, bool watchFiles);
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange);
 
 // The section starts PageDown and PageUp move between: the timeline's and the comments'.
 void collectSectionStarts(std::vector<float>& times);
 
 // Before drawing: F5, or a changed file with "reload 1", loads the production
 // anew; the frame then draws the new one as a trial (the music is resynced).
-void reloadIfAsked(AuthoringSession& session, AuthoringState& state, FrameClock& clock, uint32_t nowMs);
+void reloadIfAsked(AuthoringSession& session, FrameClock& clock, uint32_t nowMs);
 // After drawing: true when the frame must be drawn again because the trial
 // failed and the previous production is back.
 bool trialFailed(AuthoringSession& session);
 
 // Timing is measured (the GPU queue finished around each instance) only
 // while the panel is shown.
-void beginTiming(const AuthoringState& state);
+void beginTiming();
 void endTiming(AuthoringSession& session);
 
 // After the window opens: the panels, and the music's loudness envelope
@@ -60,5 +60,5 @@ void stopAuthoringView();
 // The state line, the problems, the timing panel, the timeline strip and the
 // variable watch over the picture (authoring_panels.h). A state line whose
 // words (not its time) changed also goes to the debugger output. A click or
-// drag on the strip leaves a time request in state for the next frame.
-void drawAuthoringView(AuthoringState& state, AuthoringSession& session, const FrameClock& clock);
+// drag on the strip leaves a time request for the next frame.
+void drawAuthoringView(AuthoringSession& session, const FrameClock& clock);

@@ -112,3 +112,14 @@ int drawOverlayText(const std::string& text, bool wrap) {
   for (size_t i = 0; i < lines.size(); ++i) drawLine(lines[i], static_cast<int>(i));
   return static_cast<int>(lines.size()) - 1;
 }
+
+int drawCommentLine(const std::string& line, float x, float y, bool bright) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glTranslatef(x, y, 0.0f);
+  glScalef(0.06f, 0.06f, 1.0f);
+  float level = bright ? 1.0f : 0.75f;
+  glColor4f(level, level, level, 1.0f);
+  return drawOverlayText(line);
+}

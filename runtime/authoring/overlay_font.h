@@ -20,3 +20,7 @@ std::vector<std::string> wrapOverlayText(const std::string& text, const float ad
 // Draws text at the current model-view position, wrapped at 25 units with a
 // line height of 1 (or unwrapped); returns the line breaks it made.
 int drawOverlayText(const std::string& text, bool wrap = true);
+
+// One comment line at (x, y) of the letterbox viewport, over the picture,
+// bright or dim; the line breaks it made.
+int drawCommentLine(const std::string& line, float x, float y, bool bright);

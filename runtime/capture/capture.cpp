@@ -14,18 +14,11 @@
 #include "effects/framework/effects.h"
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "render/targets.h"
+#include "render/frame.h"
 #include "runtime/capture/bench_report.h"
 #include "runtime/capture/frame_output.h"
 #include "runtime/files/datapack.h"
 #include "runtime/music/music.h"
-#include "runtime/settings.h"
-
-void clearDemoFrame() {
-  glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
 
 namespace {
 
@@ -79,7 +72,6 @@ void showProgress(Progress& p, const char* verb, long done, long total, bool las
 
 // The soundtrack of [start, end) at the music's rate; false when there is no music.
 bool decodeSoundtrack(double start, double end, DecodedSound& sound) {
-  if (!settings.musicEnabled) return false;
   DataBuffer mp3;
   readDataFile(musicFileName, mp3);
   int rate = soundSampleRate(mp3);
@@ -144,8 +136,9 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
   return true;
 }
 
-int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, int windowHeight,
-                       const Viewport& letterbox) {
+int runFixedStepFrames(const RunOptions& options, const FixedStepDesc& desc) {
+  const float start = desc.start;
+  const int windowWidth = desc.windowWidth, windowHeight = desc.windowHeight;
   const bool benchmarking = options.mode == RunMode::bench;
   const bool preflighting = options.mode == RunMode::preflight;
   const char* verb = benchmarking ? "benchmark:" : preflighting ? "preflight:" : "capture:";
@@ -158,10 +151,15 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
   std::string error;
   if (!benchmarking && !preflighting) {
     DecodedSound sound;
-    if (decodeSoundtrack(first, end, sound)) {
+    if (desc.musicEnabled && decodeSoundtrack(first, end, sound)) {
       if (options.captureDir.empty()) {
         char pattern[] = "/tmp/quorin-capture-XXXXXX";
-        if (mkdtemp(pattern)) out.temporaryDir = pattern;
+        if (!mkdtemp(pattern)) {
+          std::fprintf(stderr, "quorin: --video: no folder for the soundtrack could be made in /tmp (%s)\n",
+                       std::strerror(errno));
+          return 1;
+        }
+        out.temporaryDir = pattern;
         out.wavPath = out.temporaryDir + "/soundtrack.wav";
       } else {
         out.wavPath = options.captureDir + "/soundtrack.wav";
@@ -185,7 +183,7 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
 
   BenchFigures figures;
   figures.instances.resize(effects.timeline.size());
-  effectTiming.enabled = benchmarking;
+  setEffectTiming(benchmarking);
   Progress progress;
   double readBackSeconds = 0.0;
   for (long k = 0; k < total; ++k) {
@@ -197,22 +195,21 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
 
     double frameBegin = platform::monotonicSeconds();
     if (benchmarking) glFinish();
-    clearDemoFrame();
+    beginFrame();
     if (benchmarking) {
       glFinish();
       figures.clear.milliseconds.push_back((platform::monotonicSeconds() - frameBegin) * 1000.0);
-      effectTiming.samples.clear();
     }
     if (frameWatch.before) frameWatch.before(exact);
     renderActiveEffects(time, step);
     double presentBegin = platform::monotonicSeconds();
-    presentFrame(windowWidth, windowHeight, letterbox);
+    endFrame(windowWidth, windowHeight, desc.letterbox);
     if (benchmarking) {
       glFinish();
       double now = platform::monotonicSeconds();
       figures.present.milliseconds.push_back((now - presentBegin) * 1000.0);
       figures.frame.milliseconds.push_back((now - frameBegin) * 1000.0);
-      for (const EffectTimingSample& s : effectTiming.samples) {
+      for (const EffectTimingSample& s : takeEffectTimingSamples()) {
         figures.instances[s.instance].milliseconds.push_back(s.renderSeconds * 1000.0);
         figures.instances[s.instance].scriptMilliseconds += s.scriptSeconds * 1000.0;
       }
@@ -230,7 +227,7 @@ int runFixedStepFrames(const RunOptions& options, float start, int windowWidth, 
     showProgress(progress, verb, k + 1, total, k + 1 == total);
     if (out.videoStarted && out.video.failed) break;
   }
-  effectTiming.enabled = false;
+  setEffectTiming(false);
 
   if (benchmarking) {
     std::string table = benchTable(figures);

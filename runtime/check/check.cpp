@@ -12,11 +12,11 @@
 #include "effects/framework/file_askers.h"
 #include "effects/framework/production_reading.h"
 #include "platform/platform.h"
+#include "render/frame.h"
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
 #include "render/viewport.h"
-#include "runtime/capture/capture.h"
 #include "runtime/check/check_files.h"
 #include "runtime/check/check_report.h"
 #include "runtime/files/fatal.h"
@@ -24,6 +24,13 @@
 #include "script/traps.h"
 
 namespace {
+
+// The check's own record: which instance belongs to which section, and what each read.
+struct CheckRun {
+  ReadRecord reads;
+};
+
+CheckRun check;
 
 // An effect that ends the run (a value it cannot draw with) ends the check
 // too: what was found so far is printed, with this as the last error.
@@ -51,7 +58,7 @@ void toldRead(const VariableRead& r) {
     check.reads.found[r.ctx].insert(*r.name);
   }
   Problem problem;
-  if (readProblem(r, problem)) check.problems.push_back(problem);
+  if (readProblem(r, problem)) addProblems({problem});
 }
 
 void lookedUp(const ScriptContext& ctx, const std::string& name) { check.reads.found[&ctx].insert(name); }
@@ -62,6 +69,7 @@ void lookedUp(const ScriptContext& ctx, const std::string& name) { check.reads.f
 // to fill.
 constexpr int checkFrameWidth = 64;
 constexpr int checkFrameHeight = 64;
+constexpr Viewport checkFrame{0, 0, checkFrameWidth, checkFrameHeight};
 
 bool openCheckWindow() {
   platform::forceHeadless();
@@ -72,9 +80,9 @@ bool openCheckWindow() {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
-  check.loadingGlyphs = true;
+  collectMissingGlyphs(true);
   loadEffects("");  // the off-screen targets and the glyph sets, as for every play
-  check.loadingGlyphs = false;
+  collectMissingGlyphs(false);
   return true;
 }
 
@@ -89,7 +97,7 @@ void closeCheckWindow() {
 using PlaceKey = std::tuple<std::string, int, int>;
 std::set<PlaceKey> problemPlaces() {
   std::set<PlaceKey> places;
-  for (const Problem& p : check.problems) places.insert({p.file, p.place.line, p.place.column});
+  for (const Problem& p : checkProblems()) places.insert({p.file, p.place.line, p.place.column});
   return places;
 }
 
@@ -133,12 +141,12 @@ void checkUnusedVariables() {
 // A section that starts at or after the production's end never plays.
 void checkSectionsPlay(const ProductionFiles& production) {
   for (const TimelineSection& section : production.sections) {
-    if (section.start < demoLastTime) continue;
+    if (section.start < playEndTime) continue;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", section.start);
     addProblem(production.timelineFile, {section.line, 0}, false, "after-end",
                std::string("'") + section.name + "' starts at " + seconds + " s, at or after the production's end (" +
-                   std::to_string(static_cast<int>(demoLastTime)) + " s): it never plays");
+                   std::to_string(static_cast<int>(playEndTime)) + " s): it never plays");
   }
 }
 
@@ -155,7 +163,9 @@ void checkDescriptions(const ProductionFiles& production) {
     if (!checkDescriptionHeader(section, description, s.code, s.codePlace, bodyOffset)) continue;
     std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                           description.size() - bodyOffset);
-    s.failedChunks = findParseErrors(section, body, check.problems);
+    std::vector<Problem> found;
+    s.failedChunks = findParseErrors(section, body, found);
+    addProblems(found);
     reportTraps(section.name, body);
     check.reads.sections.push_back(s);
   }
@@ -166,7 +176,9 @@ void loadSections(const ProductionFiles& production) {
     SectionCheck& s = check.reads.sections[i];
     setFileAsker({s.section.name, s.codePlace, ", read by the code '" + s.code + "'", s.section.name});
     check.reads.loading = i;
-    std::unique_ptr<Effect> effect = loadEffect(s.section, check.problems, s.failedChunks);
+    std::vector<Problem> found;
+    std::unique_ptr<Effect> effect = loadEffect(s.section, found, s.failedChunks);
+    addProblems(found);
     if (!effect) continue;
     check.reads.owners[&effect->script] = i;
     s.loaded = true;
@@ -183,8 +195,9 @@ void renderSectionStarts() {
   glEnable(GL_RASTERIZER_DISCARD);
   for (const SectionCheck& s : check.reads.sections) {
     if (!s.loaded || !(s.section.end > s.section.start)) continue;
-    clearDemoFrame();
+    beginFrame();
     renderActiveEffects(s.section.start, 1.0f / 60.0f);
+    endFrame(checkFrameWidth, checkFrameHeight, checkFrame);
   }
   glFinish();
   glDisable(GL_RASTERIZER_DISCARD);
@@ -194,12 +207,15 @@ void renderSectionStarts() {
 // frames, whether or not a frame was drawn while it was read.
 void checkFrameReads() {
   for (const auto& effect : effects.timeline) {
-    if (check.reads.owners.count(&effect->script)) frameReadProblems(*effect, check.problems);
+    if (!check.reads.owners.count(&effect->script)) continue;
+    std::vector<Problem> found;
+    frameReadProblems(*effect, found);
+    addProblems(found);
   }
 }
 
 bool missingFileOnLine(const std::string& file, int line) {
-  for (const Problem& p : check.problems) {
+  for (const Problem& p : checkProblems()) {
     if (p.kind == "missing-file" && p.file == file && p.place.line == line) return true;
   }
   return false;
@@ -211,7 +227,7 @@ void checkTextureNames() {
     const SectionCheck& s = check.reads.sections[t.section];
     SourcePlace at = t.variable && t.variable->declaredAt.line > 0 ? t.variable->declaredAt : s.codePlace;
     // The statement that makes it names a file reported not found: one problem, one line.
-    if (check.missingFiles.count(t.name) || missingFileOnLine(s.section.name, at.line)) continue;
+    if (reportedMissing(t.name) || missingFileOnLine(s.section.name, at.line)) continue;
     addProblem(s.section.name, at, false, "texture-name",
                "the texture '" + t.name + "' is used by the code '" + s.code +
                    "', but nothing makes it (textureLoad, textureMake, or an in or out name of the timeline)");
@@ -219,12 +235,12 @@ void checkTextureNames() {
 }
 
 void checkGlyphs() {
-  if (check.missingGlyphs.empty()) return;
+  if (missingGlyphs().empty()) return;
   for (const SectionCheck& s : check.reads.sections) {
     if (s.code != "text") continue;
     addProblem(s.section.name, s.codePlace, true, "missing-file",
-               std::to_string(check.missingGlyphs.size()) + " glyph mesh files of the text effect not found (the first: '" +
-                   check.missingGlyphs.front() + "')");
+               std::to_string(missingGlyphs().size()) + " glyph mesh files of the text effect not found (the first: '" +
+                   missingGlyphs().front() + "')");
     return;
   }
 }
@@ -283,7 +299,6 @@ int runCheck(const RunOptions& options) {
   checkMainScript(production);
   checkTimeline(production);
   checkDescriptions(production);
-  settings = production.settings;
   if (!openCheckWindow()) {
     std::fprintf(stderr, "quorin --check: no GL context could be made\n");
     return 2;

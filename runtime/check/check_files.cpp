@@ -178,7 +178,7 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
 }
 
 void checkConfiguration(const std::string& file, const DataBuffer& data, RuntimeSettings& s) {
-  check.filesChecked.insert(file);
+  addCheckedFile(file);
   bool inConfig = true;
   std::vector<std::string> lines = splitLinesAtFeeds(data);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -249,7 +249,7 @@ void checkMainScript(ProductionFiles& production) {
   setFileAsker({"demo.qrn", {}, "", ""});
   DataBuffer data;
   readDataFile("demo.qrn", data);
-  check.filesChecked.insert("demo.qrn");
+  addCheckedFile("demo.qrn");
   MainScript script = parseMainScript(data);
   production.timelineFile = script.timeline;
   production.configFile = script.config;
@@ -276,7 +276,7 @@ void checkTimeline(ProductionFiles& production) {
   DataBuffer data;
   readDataFile(production.timelineFile, data);
   const std::string& file = production.timelineFile;
-  check.filesChecked.insert(file);
+  addCheckedFile(file);
   std::vector<int> editorLines;
   std::vector<std::string> lines = timelineLines(data, &editorLines);
   production.sections = parseTimeline(data);
@@ -296,7 +296,7 @@ bool checkDescriptionHeader(const TimelineSection& section, const DataBuffer& de
                             SourcePlace& codePlace, size_t& bodyOffset) {
   const std::string& file = section.name;
   if (description.empty()) return false;  // not found is reported by the file watch
-  check.filesChecked.insert(file);
+  addCheckedFile(file);
   if (!splitEffectDescription(description, &code, &bodyOffset)) {
     addProblem(file, {1, 0}, false, "header", "no line break after the first line: the section makes nothing");
     return false;

@@ -8,19 +8,27 @@
 #include "runtime/files/datapack.h"
 #include "script/script.h"
 
-CheckState check;
-
 namespace {
+
+struct CheckReport {
+  std::vector<Problem> problems;
+  std::set<std::string> filesChecked;  // the production's text files looked at
+  std::set<std::string> missingFiles;  // names reported not found
+  bool loadingGlyphs = false;
+  std::vector<std::string> missingGlyphs;
+};
+
+CheckReport report;
 
 // Reports every miss itself: no message box while checking.
 bool observeRequest(const std::string& name, ReadSource, bool found) {
   if (found) return true;
-  if (check.loadingGlyphs) {
-    check.missingGlyphs.push_back(name);
+  if (report.loadingGlyphs) {
+    report.missingGlyphs.push_back(name);
     return true;
   }
-  check.missingFiles.insert(name);
-  check.problems.push_back(missingFileProblem(name));
+  report.missingFiles.insert(name);
+  report.problems.push_back(missingFileProblem(name));
   return true;
 }
 
@@ -45,17 +53,37 @@ std::string jsonText(const std::string& text) {
 
 }  // namespace
 
+void startCheckReport() { report = CheckReport{}; }
+
 void addProblem(const std::string& file, SourcePlace place, bool error, const char* kind, const std::string& message,
                 const std::string& playText) {
-  check.problems.push_back({file, place, error, kind, message, playText});
+  report.problems.push_back({file, place, error, kind, message, playText});
 }
+
+void addProblems(const std::vector<Problem>& found) {
+  report.problems.insert(report.problems.end(), found.begin(), found.end());
+}
+
+const std::vector<Problem>& checkProblems() { return report.problems; }
+
+void keepFirstProblems(size_t count) {
+  if (count < report.problems.size()) report.problems.resize(count);
+}
+
+void addCheckedFile(const std::string& name) { report.filesChecked.insert(name); }
+
+bool reportedMissing(const std::string& name) { return report.missingFiles.count(name) > 0; }
+
+void collectMissingGlyphs(bool on) { report.loadingGlyphs = on; }
+
+const std::vector<std::string>& missingGlyphs() { return report.missingGlyphs; }
 
 void watchDataFiles() { setFileReadObserver(observeRequest); }
 
 void stopWatchingDataFiles() { setFileReadObserver(nullptr); }
 
 int printProblems(bool json) {
-  std::vector<Problem>& list = check.problems;
+  std::vector<Problem>& list = report.problems;
   auto key = [](const Problem& p) { return std::tie(p.file, p.place.line, p.place.column, p.message); };
   std::stable_sort(list.begin(), list.end(), [&](const Problem& a, const Problem& b) { return key(a) < key(b); });
   list.erase(std::unique(list.begin(), list.end(), [&](const Problem& a, const Problem& b) { return key(a) == key(b); }),
@@ -74,7 +102,7 @@ int printProblems(bool json) {
     std::printf("}\n");
   }
   int warnings = static_cast<int>(list.size()) - errors;
-  int files = static_cast<int>(check.filesChecked.size());
+  int files = static_cast<int>(report.filesChecked.size());
   if (json) {
     std::printf("{\"errors\":%d,\"warnings\":%d,\"files\":%d}\n", errors, warnings, files);
   } else {

@@ -1,5 +1,6 @@
-// What the check found, and who asked for each file: the check's one state
-// record, shared by its parts (check_files, check).
+// What the check found and which files it looked at, kept here for its parts
+// (check_files, check, preflight); and the record of the variable reads that
+// check.cpp keeps.
 #pragma once
 
 #include <map>
@@ -39,19 +40,27 @@ struct ReadRecord {
   bool json = false;
 };
 
-struct CheckState {
-  std::vector<Problem> problems;
-  std::set<std::string> filesChecked;  // the production's text files looked at
-  std::set<std::string> missingFiles;  // names reported not found
-  bool loadingGlyphs = false;  // the text effect's glyph sets, loaded for every production
-  std::vector<std::string> missingGlyphs;
-  ReadRecord reads;
-};
-
-extern CheckState check;
+// The report anew: no problems, no files looked at, nothing missing.
+void startCheckReport();
 
 void addProblem(const std::string& file, SourcePlace place, bool error, const char* kind, const std::string& message,
                 const std::string& playText = {});
+// Problems found by the production's reading (parse, load, frame reads), as they are.
+void addProblems(const std::vector<Problem>& found);
+
+// In the order added (printProblems sorts them).
+const std::vector<Problem>& checkProblems();
+// Drops the problems added after the first count.
+void keepFirstProblems(size_t count);
+
+// A production text file looked at, for the summary's count.
+void addCheckedFile(const std::string& name);
+// Whether a missing-file problem was reported for the name.
+bool reportedMissing(const std::string& name);
+// While on, missing files are the text effect's glyph sets (loaded for every
+// production): collected apart, not reported.
+void collectMissingGlyphs(bool on);
+const std::vector<std::string>& missingGlyphs();
 
 // Starts watching readDataFile: every name that no loose file or pack
 // record gives is reported where the requester (or the statement loading

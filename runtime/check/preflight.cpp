@@ -190,8 +190,8 @@ void startPreflight(const RunOptions& options, const std::string& timelinePath) 
   readDataFile(timelinePath, data);
   preflight.sections = parseTimeline(data);
   preflight.scenes = preflightScenes(preflight.sections);
-  check.filesChecked.insert(timelinePath);
-  for (const TimelineSection& s : preflight.sections) check.filesChecked.insert(s.name);
+  addCheckedFile(timelinePath);
+  for (const TimelineSection& s : preflight.sections) addCheckedFile(s.name);
   preflight.sink.told = toldRead;
   preflight.sink.emptyMesh = &preflight.emptyMesh;
   preflight.sink.emptyMaterial = &preflight.emptyMaterial;

@@ -25,7 +25,6 @@
 #include "render/resources.h"
 #include "render/targets.h"
 #include "runtime/music/music.h"
-#include "runtime/settings.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lwo_writer.h"
@@ -133,9 +132,7 @@ LwoObject particles() {
 class AccumulatedEffects : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    settings.width = 512;
-    settings.height = 288;
-    setFrameSize(settings.width, settings.height);
+    setFrameSize(512, 288);
     platform::WindowRequest request{512, 288, false, false, "accumulated effects test"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();

@@ -16,7 +16,6 @@
 #include "render/gpu.h"
 #include "render/targets.h"
 #include "runtime/music/music.h"
-#include "runtime/settings.h"
 #include "tests/support/temp_dir.h"
 
 // 0..255 per channel.
@@ -27,9 +26,7 @@ class EffectTest : public ::testing::Test {
   static void SetUpTestSuite() {
     static bool open = false;
     if (open) return;
-    settings.width = 512;
-    settings.height = 288;
-    setFrameSize(settings.width, settings.height);
+    setFrameSize(512, 288);
     platform::WindowRequest request{512, 288, false, false, "effect tests"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();
@@ -38,9 +35,7 @@ class EffectTest : public ::testing::Test {
     open = true;
   }
   void SetUp() override {
-    settings.width = 512;
-    settings.height = 288;
-    setFrameSize(settings.width, settings.height);
+    setFrameSize(512, 288);
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
     effects.timeline.clear();
     setMusicEnabled(false);

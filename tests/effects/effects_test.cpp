@@ -15,7 +15,6 @@
 #include "render/resources.h"
 #include "render/targets.h"
 #include "runtime/music/music.h"
-#include "runtime/settings.h"
 #include "tests/music/music_fixtures.h"
 #include "tests/script/script_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -41,9 +40,7 @@ const char* const spectrumScript =
 class Effects : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    settings.width = 512;
-    settings.height = 288;
-    setFrameSize(settings.width, settings.height);
+    setFrameSize(512, 288);
     platform::WindowRequest request{512, 288, false, false, "effects test"};
     ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
     initGpu();

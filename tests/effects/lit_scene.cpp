@@ -10,15 +10,12 @@
 #include "render/gpu.h"
 #include "render/resources.h"
 #include "render/targets.h"
-#include "runtime/settings.h"
 
 void LitScene::SetUpTestSuite() {
   static bool open = false;
   if (open) return;
   open = true;
-  settings.width = 256;
-  settings.height = 144;
-  setFrameSize(settings.width, settings.height);
+  setFrameSize(256, 144);
   platform::WindowRequest request{256, 144, false, false, "lit effects test"};
   ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
   initGpu();

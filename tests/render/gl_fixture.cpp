@@ -7,7 +7,6 @@
 #include "render/gpu.h"
 #include "render/gpu_internal.h"
 #include "render/targets.h"
-#include "runtime/settings.h"
 
 std::string captureDebugOutput(const std::function<void()>& body) {
   setenv("QUORIN_DEBUG", "1", 1);
@@ -23,8 +22,6 @@ const std::string& openGl() {
   static bool open = false;
   if (open) return transcript;
   open = true;
-  settings.width = testWindowWidth;
-  settings.height = testWindowHeight;
   setFrameSize(64, 32);
   platform::WindowRequest request{testWindowWidth, testWindowHeight, false, false, "render test"};
   if (platform::openWindow(request) != platform::WindowResult::ok) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/frame.h"
 #include "render/gpu.h"
 #include "render/gpu_internal.h"
 #include "render/height_to_normal.h"
@@ -340,7 +341,7 @@ TEST(RenderTargets, TheFrameReachesTheWindowThroughScreen) {
 
   // About rows 6 to 41; single precision puts K just below 12.
   Viewport letterbox = letterboxViewport(testWindowWidth, testWindowHeight, 64.0f / 48.0f, contentAspect);
-  presentFrame(testWindowWidth, testWindowHeight, letterbox);
+  endFrame(testWindowWidth, testWindowHeight, letterbox);
   const int lowerRow = letterbox.y + letterbox.height / 4, upperRow = letterbox.y + letterbox.height * 3 / 4;
 
   struct Probe {

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "platform/vkeys.h"
-#include "tests/runtime/authoring_loop.h"
+#include "tests/runtime/play_loop.h"
 
 namespace {
 
-using namespace authoring_loop;
+using namespace play_loop;
 
 TEST(AuthoringFrame, JumpsBetweenSectionStartsInOrder) {
   sections = {30.0f, 0.0f, 5.0f, 12.5f, 12.5f, 7.25f /* a comment */};
@@ -48,8 +48,8 @@ TEST(AuthoringFrame, LoopWrapsFromBToA) {
   for (int i = 0; i < 49; ++i) loop.frame();
   loop.tap('B');  // 3.0 s
   ASSERT_TRUE(loopActive(loop.state));
-  EXPECT_EQ(loop.state.loopStart, 2000);
-  EXPECT_EQ(loop.state.loopEnd, 3000);
+  EXPECT_EQ(loop.state.loopA, 2000);
+  EXPECT_EQ(loop.state.loopB, 3000);
   loop.resynced = false;
   float lowest = 10.0f, highest = 0.0f;
   for (int i = 0; i < 200; ++i) {  // 4 s
@@ -66,7 +66,7 @@ TEST(AuthoringFrame, LoopWrapsFromBToA) {
   loop.frame();
   loop.tap('B');
   keys.down.clear();
-  EXPECT_FALSE(loop.state.hasLoopStart || loop.state.hasLoopEnd);
+  EXPECT_FALSE(loop.state.hasLoopA || loop.state.hasLoopB);
   loop.frame();
   loop.tap('A');
   loop.tap('B', 500);
@@ -142,12 +142,12 @@ TEST(AuthoringFrame, TapWhilePausedDoesNotJumpOnResume) {
 TEST(AuthoringFrame, EditingKeepsTheLettersForTheComment) {
   Loop loop(4.0f);
   loop.tap(vk::space);
-  loop.editing = true;
+  editing = true;
   float paused = loop.clock.demoTime;
   for (int key : {int{'A'}, int{'B'}, vk::oemPeriod, vk::pageDown, vk::f5}) loop.tap(key);
   keys.down = {vk::right};
   loop.frame();
-  EXPECT_FALSE(loop.state.hasLoopStart || loop.state.hasLoopEnd || loop.state.reloadRequested);
+  EXPECT_FALSE(loop.state.hasLoopA || loop.state.hasLoopB || loop.state.reloadRequested);
   EXPECT_FLOAT_EQ(loop.clock.demoTime, paused);
 }
 

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "platform/vkeys.h"
-#include "tests/runtime/authoring_loop.h"
+#include "tests/runtime/play_loop.h"
 
 namespace {
 
-using namespace authoring_loop;
+using namespace play_loop;
 
 // One 5 ms frame with the keys held, playing or paused: the change of the
 // time and whether the music is set to it. The arrows change the time by
@@ -143,11 +143,11 @@ TEST(AuthoringKeys, SpaceHeldPausesOnceAndFreezesTheTime) {
 
 TEST(AuthoringKeys, NoPauseWhileEditingOrWithoutFocus) {
   Loop loop(1.0f);
-  loop.editing = true;
+  editing = true;
   loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
-  loop.editing = false;
-  loop.hasFocus = false;
+  editing = false;
+  hasFocus = false;
   loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
 }

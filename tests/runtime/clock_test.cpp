@@ -37,27 +37,6 @@ TEST(Letterbox, ViewportArithmetic) {
   }
 }
 
-// One frame of the clock as the program runs it without the authors' keys
-// (those are the authoring tests').
-void frame(FrameClock& clock, uint32_t now) {
-  readClock(clock, now);
-  updateDemoTime(clock, clock.seekOffset);
-}
-
-TEST(FrameClock, StartTimeAndSteps) {
-  FrameClock clock;
-  startClock(clock, 12.5f, 1000);
-  EXPECT_EQ(clock.seekOffset, 12500);
-  EXPECT_TRUE(clock.resyncMusic);
-  frame(clock, 1003);
-  EXPECT_FLOAT_EQ(clock.demoTime, 12.503f);
-  EXPECT_NEAR(clock.demoTimeStep, 0.003f, 1e-5f);
-  EXPECT_EQ(clock.frameMs, 3);
-  frame(clock, 1020);
-  EXPECT_EQ(clock.frameMs, 17);
-  EXPECT_FLOAT_EQ(clock.demoTime, 12.52f);
-}
-
 TEST(FrameClock, PacingSleepsUpToFiveMilliseconds) {
   FrameClock clock;
   startClock(clock, 0.0f, 0);

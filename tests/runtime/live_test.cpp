@@ -15,14 +15,11 @@
 
 #include "effects/framework/effects.h"
 #include "effects/framework/reload.h"
-#include "platform/platform.h"
-#include "render/gpu.h"
-#include "render/resources.h"
 #include "render/targets.h"
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/run_options.h"
-#include "runtime/settings.h"
 #include "tests/resources/picture_writers.h"
+#include "tests/runtime/play_loop.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,54 +49,35 @@ const std::string brightness = "float kirkkaus = 200;\n";
 
 class Live : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    settings.width = 256;
-    settings.height = 144;
-    setFrameSize(settings.width, settings.height);
-    platform::WindowRequest request{256, 144, false, false, "live test"};
-    ASSERT_EQ(platform::openWindow(request), platform::WindowResult::ok);
-    initGpu();
-    createStandardTargets();
-    installResourceLoaders();
-  }
+  static void SetUpTestSuite() { play_loop::openPlayWindow(256, 144); }
   void SetUp() override {
     writeTextFile("datapack.dat", "");  // missing glyph files are then quiet
     writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\n");
     writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\n"));
     effects.timeline.clear();
     testing::internal::CaptureStderr();
-    authoring = AuthoringState{};
     authoringSession = AuthoringSession{};
     beforeProductionLoad();
     loadEffects("timeline.txt");
     startAuthoringSession("timeline.txt", true);
     testing::internal::GetCapturedStderr();
-    startClock(clock, 1.0f, 0);
   }
 
-  float seen() {
+  // A variable of the first instance, -2 without one.
+  float value(const char* name) {
     float value[4] = {-1, 0, 0, 0};
     if (effects.timeline.empty()) return -2.0f;
-    getFloats(effects.timeline[0]->script, "seen", value);
+    getFloats(effects.timeline[0]->script, name, value);
     return value[0];
   }
+  float seen() { return value("seen"); }
 
-  // One frame of the authors' loop, as the program runs it.
-  void frame(uint32_t ms = 20) {
-    now += ms;
-    readClock(clock, now);
-    updateDemoTime(clock, clock.seekOffset);
-    reloadIfAsked(authoringSession, authoring, clock, now);
-    // The program then sets the music to the time and lowers the flag.
-    resync = clock.resyncMusic;
-    clock.resyncMusic = false;
-    renderActiveEffects(clock.demoTime, clock.demoTimeStep);
-    if (trialFailed(authoringSession)) renderActiveEffects(clock.demoTime, clock.demoTimeStep);
-  }
+  void frame(uint32_t ms = 20) { loop.frame(ms); }
+  // F5 let go for a frame, then pressed: the reload's frame is the last.
   void pressF5() {
-    authoring.reloadRequested = true;
     testing::internal::CaptureStderr();
-    frame();
+    loop.frame();
+    loop.tap(vk::f5);
     stderrText = testing::internal::GetCapturedStderr();
   }
   std::string problemText() {
@@ -109,22 +87,20 @@ class Live : public ::testing::Test {
   }
 
   ScopedTempDir dir;
-  FrameClock clock;
-  uint32_t now = 0;
+  play_loop::Loop loop{1.0f};
   std::string stderrText;
-  bool resync = false;  // the last frame raised the music resync flag
 };
 
 TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   frame();
   frame();
   EXPECT_EQ(seen(), 1.0f);
-  EXPECT_FALSE(resync) << "an ordinary frame";
+  EXPECT_FALSE(loop.resync) << "an ordinary frame";
   writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"));
   pressF5();
   EXPECT_EQ(seen(), 2.0f);
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
-  EXPECT_TRUE(resync) << "a reload";
+  EXPECT_TRUE(loop.resync) << "a reload";
 
   // A syntax error: the old production plays on and the message is shown.
   writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\nseen = tme;\n"));
@@ -141,10 +117,12 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   frame();
   EXPECT_EQ(seen(), 2.0f);
 
-  // A variable the effect reads on every frame is missing.
+  // A variable the effect reads on every frame is missing: the reading finds
+  // it, and the production that plays draws this frame.
   writeTextFile("fx/a.txt", description("float seen = 5;\n"));
   pressF5();
   EXPECT_EQ(seen(), 2.0f);
+  EXPECT_EQ(value("time"), loop.clock.demoTime) << "this frame drawn by the production that plays";
   EXPECT_EQ(problemText(), "fx/a.txt:1:8: error: variable 'kirkkaus' not found: the code 'spektrometri' reads it as "
                            "float on every frame\n");
 
