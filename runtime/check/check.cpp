@@ -10,6 +10,7 @@
 
 #include "effects/framework/effects.h"
 #include "effects/framework/file_askers.h"
+#include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -70,9 +71,19 @@ const char* templateWord(const std::string& kind) {
 }
 
 
+// The check's record of the timeline section at index; past the end for none.
+size_t sectionCheckAt(size_t timelineIndex) {
+  for (size_t i = 0; i < check.reads.sections.size(); ++i) {
+    const SectionCheck& s = check.reads.sections[i];
+    if (!s.probe && s.section.index == timelineIndex) return i;
+  }
+  return check.reads.sections.size();
+}
+
 void toldRead(const VariableRead& r) {
-  auto owner = check.reads.owners.find(r.ctx);
-  size_t index = owner != check.reads.owners.end() ? owner->second : check.reads.loading;
+  // An instance not in the timeline yet is the one whose set-up runs.
+  const Effect* effect = effectOfScript(*r.ctx);
+  size_t index = effect ? sectionCheckAt(effect->section.index) : check.reads.loading;
   if (index >= check.reads.sections.size()) return;
   check.reads.lastReader = index;
   const SectionCheck& s = check.reads.sections[index];
@@ -127,9 +138,8 @@ bool openCheckWindow() {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
-  check.loadingGlyphs = true;
-  loadEffects("");  // the off-screen targets and the glyph sets, as for every play
-  check.loadingGlyphs = false;
+  loadEffects("");  // the off-screen targets, as for every play
+  check.missingGlyphs = loadTextGlyphs();  // before any text section's set-up, which would tell them on stderr
   return true;
 }
 
@@ -178,9 +188,9 @@ void checkUnusedVariables() {
   for (const std::string& code : codes) probeCode(code);
   const std::set<PlaceKey> places = problemPlaces();
   for (const auto& effect : effects.timeline) {
-    auto owner = check.reads.owners.find(&effect->script);
-    if (owner == check.reads.owners.end()) continue;
-    const SectionCheck& s = check.reads.sections[owner->second];
+    size_t index = sectionCheckAt(effect->section.index);
+    if (index >= check.reads.sections.size()) continue;
+    const SectionCheck& s = check.reads.sections[index];
     if (s.probe) continue;
     std::set<std::string> used = check.reads.found[&effect->script];
     for (const std::string& name : namesStatementsRead(effect->script)) used.insert(name);
@@ -232,7 +242,6 @@ void loadSections(const ProductionFiles& production) {
     check.reads.loading = i;
     std::unique_ptr<Effect> effect = loadEffect(s.section, s.failedChunks);
     if (!effect) continue;
-    check.reads.owners[&effect->script] = i;
     s.loaded = true;
     effects.timeline.push_back(std::move(effect));
   }
@@ -308,14 +317,12 @@ void probeCode(const std::string& code) {
   effect->code = code;
   initEffectScript(effect->script, sc.section);
   effect->script.code = code;
-  effect->start = 0.0f;
-  effect->length = 1.0f;
+  effect->section = sc.section;
   const size_t before = check.reads.loading;
   const bool readOne = check.reads.sink->missingNumbersReadOne;
   check.reads.sink->missingNumbersReadOne = true;
   const bool wasPerFrame = check.reads.perFrame;
   check.reads.loading = check.reads.sections.size() - 1;
-  check.reads.owners[&effect->script] = check.reads.loading;
   check.reads.perFrame = false;
   const int savedStderr = platform::silenceStderr();
   const size_t problemsBefore = check.problems.size();  // its files are the code's defaults, not the author's

@@ -15,10 +15,6 @@ namespace {
 // Reports every miss itself: no message box while checking.
 bool observeRequest(const std::string& name, ReadSource, bool found) {
   if (found) return true;
-  if (check.loadingGlyphs) {
-    check.missingGlyphs.push_back(name);
-    return true;
-  }
   check.missingFiles.insert(name);
   MissingFile miss = missingFileProblem(name);
   addProblem(miss.file, miss.place, true, "missing-file", miss.message);

@@ -48,12 +48,11 @@ struct TextureRead {
   const Variable* variable;
 };
 
-// The variable sink's record: which instance belongs to which section, and
-// what each code read.
+// The variable sink's record: the sections (an instance in the timeline
+// finds its own by its timeline index), and what each code read.
 struct ReadRecord {
   std::vector<SectionCheck> sections;
-  std::map<const ScriptContext*, size_t> owners;
-  size_t loading = 0;  // the section whose set-up is running
+  size_t loading = 0;  // the section whose set-up is running (a probe's too)
   bool perFrame = false;
   std::map<std::string, std::vector<VariableUse>> uses;  // by code, in the order first read
   std::vector<TextureRead> textures;
@@ -68,8 +67,7 @@ struct CheckState {
   std::vector<CheckProblem> problems;
   std::set<std::string> filesChecked;  // the production's text files looked at
   std::set<std::string> missingFiles;  // names reported not found
-  bool loadingGlyphs = false;  // the text effect's glyph sets, loaded for every production
-  std::vector<std::string> missingGlyphs;
+  std::vector<std::string> missingGlyphs;  // of the text effect's glyph sets, loaded for every production
   ReadRecord reads;
 };
 
@@ -80,7 +78,7 @@ void addProblem(const std::string& file, SourcePlace place, bool error, const ch
 
 // Starts watching readDataFile: every name that no loose file or pack
 // record gives is reported where the requester (or the statement loading
-// it) stands. Glyph files are collected apart.
+// it) stands.
 void watchDataFiles();
 void stopWatchingDataFiles();
 
