@@ -66,6 +66,25 @@ class Effects : public ::testing::Test {
   ScopedTempDir dir;
 };
 
+// start <= t < start + length, the sum in float as the section's script sees
+// it: from 0.023 to 5.2 the sum is 5.19999981, one float below the end. A
+// time in double (the preflight's clock) is compared as it is.
+TEST(ActiveAt, FromTheStartToTheStartPlusTheLengthInFloat) {
+  Effect effect;
+  effect.section.start = 0.023f;
+  effect.section.end = 5.2f;
+  const struct {
+    double time;
+    bool active;
+  } cases[] = {
+      {0.0229999, false}, {0.023f, true}, {2.0, true},
+      {5.1999997, true},  // a float would round it up to the sum
+      {5.19999981f, false}, {5.2f, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(activeAt(effect, c.time), c.active) << c.time;
+  EXPECT_FALSE(activeAt(Effect{}, 0.0)) << "never loaded: no span";
+}
+
 TEST_F(Effects, SectionsBecomeInstancesWithTheirOwnVariables) {
   writeTextFile("fx/spectrum.txt", spectrumScript);
   writeTextFile("fx/unknown.txt", "code = noSuchEffect\nfloat a = 1;\n");
