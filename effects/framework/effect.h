@@ -27,8 +27,8 @@ class Effect {
   std::string code;                              // the description's "code", for reports
 };
 
-// Whether the instance draws at demo time t: start <= t < start + length
-// (sectionLength), in float as the play has always tested it.
+// Whether the instance draws at demo time t: start <= t < start + length,
+// the sum in float (length = sectionLength); t is compared as given.
 bool activeAt(const Effect& effect, double t);
 
 // The render protocol: the script run (byProtocol classes), render, then the
