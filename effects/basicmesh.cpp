@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 
 #include "effects/shared/lit_mesh.h"
-#include "render/camera.h"
+#include "effects/shared/scene_variables.h"
 #include "render/gpu.h"
 #include "render/placement.h"
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "render/camera.h"
 
@@ -45,6 +46,6 @@ void BreakerEffect::render(float, float timeStep) {
   glDisable(GL_CULL_FACE);
   placeBreakerAttractors(swarm, readVector3(script, "breakerPos"), readVector3(script, "breakerCen"),
                          readVector3(script, "breakerRot"));
-  stepSwarm(swarm, particles, breakerSwarm, timeStep, camera.position, camera.direction, drawAttractors);
+  stepSwarm(swarm, particles, breakerSwarm, timeStep, camera.pose.position, camera.direction, drawAttractors);
   drawSwarm(script, swarm, particles, breakerSwarm, opacity);
 }

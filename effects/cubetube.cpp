@@ -4,6 +4,7 @@
 
 #include "effects/shared/accumulation.h"
 #include "effects/shared/material_meshes.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "effects/shared/smoothed_spectrum.h"
 #include "effects/shared/tube_deform.h"
@@ -80,7 +81,7 @@ void CubeTubeEffect::render(float time, float timeStep) {
 
     // The frame's whole step in every sub-frame: n sub-frames move the swarm n dt.
     placeCubeTubeAttractors(swarm, tubeMesh);
-    stepSwarm(swarm, particles, cubetubeSwarm, timeStep, camera.position, camera.direction, true);
+    stepSwarm(swarm, particles, cubetubeSwarm, timeStep, camera.pose.position, camera.direction, true);
     drawSwarm(script, swarm, particles, cubetubeSwarm, 1.0f);
   });
 

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 
 #include "effects/shared/lit_mesh.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "effects/shared/texture_release.h"
 #include "mesh/mesh.h"
-#include "render/camera.h"
 #include "render/gpu.h"
 #include "render/placement.h"
 

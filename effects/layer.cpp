@@ -4,10 +4,10 @@
 
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
-#include "render/placement.h"
 #include "render/targets.h"
 
 namespace {
@@ -121,11 +121,7 @@ void LayerEffect::render(float, float) {
   glDepthMask(GL_FALSE);
   int32_t numLayers = readInt(script, "numLayers");
   if (readInt(script, "clearScreen") != 0) clearToTransparent();
-  camera.position = readVector3(script, "cameraPos", camera.position);
-  camera.lookAt = readVector3(script, "cameraLookAt", camera.lookAt);
-  camera.direction = camera.lookAt;
-  subtract(camera.direction, camera.position);
-  normalise(camera.direction);
+  readCameraAim(script);
 
   for (int i = 0; i < numLayers; ++i) {
     copyToTexture("midTexture", 0, 0);

@@ -9,6 +9,7 @@
 #include "effects/shared/lit_mesh.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "render/camera.h"
 #include "render/gpu.h"

@@ -10,6 +10,7 @@
 #include "effects/shared/mesh_draw.h"
 #include "effects/shared/picture_pass.h"
 #include "effects/shared/program_env.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/texture_release.h"
 #include "render/camera.h"
 #include "render/gpu.h"
@@ -34,17 +35,14 @@ std::string litName(int l) { return lightPicture("bumpkuva%d", l); }
 // turns and zoom; the others from the script's camera, whether or not
 // "setCamera" is set.
 void viewForPass(const ScriptContext& script, int pass, int l, const SceneLight& light) {
+  CameraPose pose = camera.pose;
   if (pass == depthPass) {
-    camera.position = light.position;
-    camera.lookAt = readVector3At(script, "lightLookAt", l);
+    pose.position = light.position;
+    pose.lookAt = readVector3At(script, "lightLookAt", l);
   } else {
-    camera.position = readVector3(script, "cameraPos");
-    camera.lookAt = readVector3(script, "cameraLookAt");
-    camera.rpy = readVector3(script, "cameraRPY");
-    camera.lookAtRpy = readVector3(script, "cameraLookAtRPY");
-    camera.zoom = readFloat(script, "cameraZoom");
+    pose = readCameraPose(script, CameraPose{});  // what the script lacks reads as 0
   }
-  applyCamera();
+  placeCamera(pose);
 }
 
 void beginPass(const ScriptContext& script, int pass, int l) {

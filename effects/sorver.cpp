@@ -4,7 +4,7 @@
 
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
-#include "render/camera.h"
+#include "effects/shared/scene_variables.h"
 #include "render/gpu.h"
 #include "render/material.h"
 

@@ -27,21 +27,23 @@ float spread(int i) { return static_cast<float>(std::pow(i * 0.0009765625, 2.0) 
 }  // namespace
 
 void SpektrometriEffect::render(float time, float) {
+  const float length = sectionLength(section);
   float push = endPush(time, length);
   glEnable(GL_DEPTH_TEST);
 
   // Straight into the camera: components a shorter vector lacks keep their values.
-  float lookAt[4] = {camera.lookAt.x, camera.lookAt.y, camera.lookAt.z, 0.0f};
-  float position[4] = {camera.position.x, camera.position.y, camera.position.z, 0.0f};
+  CameraPose pose = camera.pose;
+  float lookAt[4] = {pose.lookAt.x, pose.lookAt.y, pose.lookAt.z, 0.0f};
+  float position[4] = {pose.position.x, pose.position.y, pose.position.z, 0.0f};
   getFloats(script, "cameraLookAt", lookAt);
   getFloats(script, "cameraPosition", position);
   float mul = readFloat(script, "cameraPositionMul");
   float decrease = readFloat(script, "cameraPositionMulDecrease");
   // The beat factor on t here is not undone as in the push.
   float s = (1.0f - decrease * (time * beatRate) / length) * (1.0f + 5.0f * push) * mul;
-  set(camera.lookAt, lookAt[0], lookAt[1], lookAt[2]);
-  set(camera.position, position[0] * s, position[1] * s, position[2] * s);
-  applyCamera();
+  set(pose.lookAt, lookAt[0], lookAt[1], lookAt[2]);
+  set(pose.position, position[0] * s, position[1] * s, position[2] * s);
+  placeCamera(pose);
 
   // Without music nothing fills the array: flat strips rather than stale memory.
   float spectrum[spectrumBands] = {};

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "effects/basicmesh.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "effects/springy.h"
-#include "render/camera.h"
 #include "render/gpu.h"
 #include "script/scalar.h"
 
@@ -133,6 +133,6 @@ void SpringerEffect::render(float time, float timeStep) {
   glDisable(GL_CULL_FACE);
   // The script runs a second time this frame ("frame" grows by 2).
   runEffectScript(*this, time, timeStep);
-  simulateSpringer(tentacle, edges, springerSwim, time, timeStep, start);
+  simulateSpringer(tentacle, edges, springerSwim, time, timeStep, section.start);
   drawTentacleScene(script, tentacle, background, springerBackgroundCopy, swarm, springerSwarm, timeStep);
 }

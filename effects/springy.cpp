@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "render/camera.h"
+#include "effects/shared/scene_variables.h"
 #include "render/gpu.h"
 #include "script/scalar.h"
 
@@ -68,6 +68,6 @@ void SpringyEffect::render(float time, float timeStep) {
   readCameraBlock(script);
   resetPhongParameters();
   glDisable(GL_CULL_FACE);
-  simulateSpringy(tentacle, springySwim, time - start, timeStep);
+  simulateSpringy(tentacle, springySwim, time - section.start, timeStep);
   drawTentacleScene(script, tentacle, background, springyBackgroundCopy, swarm, springySwarm, timeStep);
 }

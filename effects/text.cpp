@@ -9,8 +9,8 @@
 
 #include "effects/shared/light_pass.h"
 #include "effects/shared/mesh_draw.h"
+#include "effects/shared/scene_variables.h"
 #include "mesh/mesh.h"
-#include "render/camera.h"
 #include "render/gpu.h"
 #include "render/material.h"
 #include "render/placement.h"
@@ -27,36 +27,54 @@ bool tellNothing(const std::string&, ReadSource, bool) { return true; }
 
 // Whether a loose file or a pack record of the name exists; a miss is told to no one.
 bool glyphFileExists(const char* name) {
+  const FileReadObserver outer = fileReadObserver();
   setFileReadObserver(tellNothing);
   DataBuffer data;
   bool found = false;
   readDataFile(name, data, &found);
-  setFileReadObserver(nullptr);
+  setFileReadObserver(outer);
   return found;
 }
 
-// Codes 33..126 from prefix + three digits + ".lwo"; every other code keeps an empty mesh.
-void loadGlyphSet(std::vector<std::shared_ptr<Mesh>>& glyphs, const char* prefix) {
+struct GlyphSet {
+  std::vector<std::shared_ptr<Mesh>>* glyphs;
+  const char* prefix;
+};
+
+// In loading order.
+const GlyphSet glyphSets[] = {{&alternateGlyphs, "duvova/meshes/123and/font_"},
+                              {&defaultGlyphs, "duvova/meshes/font/porscha_"}};
+
+bool glyphsLoaded = false;
+
+// Codes 33..126 from prefix + three digits + ".lwo"; every other code, and
+// every file not found (appended to missing), keeps an empty mesh.
+void loadGlyphSet(const GlyphSet& set, std::vector<std::string>& missing) {
+  std::vector<std::shared_ptr<Mesh>>& glyphs = *set.glyphs;
   glyphs.clear();
   for (int c = 0; c < glyphCount; ++c) glyphs.push_back(std::make_shared<Mesh>());
   const Vector3 axisU{1.0f, 0.0f, 0.0f}, axisV{0.0f, 1.0f, 0.0f}, offset{0.0f, 0.0f, 0.0f};
-  // Without an observer (a play), a missing glyph is counted, not told one by
-  // one: a production without a glyph set gets one line for it.
-  const bool quiet = fileReadObserver() == nullptr;
-  int missing = 0;
   for (int c = 33; c <= 126; ++c) {
     char name[128];
-    std::snprintf(name, sizeof name, "%s%03d.lwo", prefix, c);
-    if (quiet && !glyphFileExists(name)) {
-      ++missing;
+    std::snprintf(name, sizeof name, "%s%03d.lwo", set.prefix, c);
+    if (!glyphFileExists(name)) {
+      missing.push_back(name);
       continue;
     }
     loadLwoMesh(name, *glyphs[static_cast<size_t>(c)], axisU, axisV, offset, 0);
   }
-  if (missing > 0) {
-    std::string folder(prefix, std::strrchr(prefix, '/') - prefix + 1);
+}
+
+// One line per set with files not found, not one per file.
+void tellMissingGlyphs(const std::vector<std::string>& missing) {
+  for (const GlyphSet& set : glyphSets) {
+    const std::string prefix = set.prefix;
+    const auto count = std::count_if(missing.begin(), missing.end(),
+                                     [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+    if (count == 0) continue;
+    const std::string folder = prefix.substr(0, prefix.rfind('/') + 1);
     std::fprintf(stderr, "%s: %d glyph meshes (%sNNN.lwo) not found; the text effect draws no letters for them\n",
-                 folder.c_str(), missing, prefix + folder.size());
+                 folder.c_str(), static_cast<int>(count), prefix.c_str() + folder.size());
   }
 }
 
@@ -99,10 +117,15 @@ void placeGlyph(const LetterPlace& place, const Placement& mesh) {
 
 }  // namespace
 
-void loadTextGlyphs() {
-  loadGlyphSet(alternateGlyphs, "duvova/meshes/123and/font_");
-  loadGlyphSet(defaultGlyphs, "duvova/meshes/font/porscha_");
+std::vector<std::string> loadTextGlyphs() {
+  std::vector<std::string> missing;
+  if (glyphsLoaded) return missing;
+  glyphsLoaded = true;
+  for (const GlyphSet& set : glyphSets) loadGlyphSet(set, missing);
+  return missing;
 }
+
+void TextEffect::setup() { tellMissingGlyphs(loadTextGlyphs()); }
 
 LetterPlace placeLetter(const TextLayout& layout, int k, const Vector3& meshPos, const Vector3& meshRot) {
   LetterPlace place;

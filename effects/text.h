@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/framework/effect.h"
@@ -58,11 +59,16 @@ extern std::vector<std::shared_ptr<Mesh>> alternateGlyphs;  // "useFont" not 0
 
 // Both glyph sets, the alternate first: prefix + three digits + ".lwo" for
 // codes 33..126 ("duvova/meshes/123and/font_", "duvova/meshes/font/porscha_");
-// every other code keeps an empty mesh. Once, when the production loads.
-void loadTextGlyphs();
+// every other code keeps an empty mesh. Once per process: later calls do
+// nothing. The names not found, told to no one (a file-read observer
+// included): the caller tells them.
+std::vector<std::string> loadTextGlyphs();
 
 class TextEffect : public Effect {
  public:
+  // The glyph sets with the first text section; the files not found, one
+  // line per set on stderr.
+  void setup() override;
   void render(float time, float timeStep) override;
 
   char text[textBufferSize] = {};

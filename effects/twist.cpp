@@ -4,11 +4,11 @@
 
 #include "effects/shared/accumulation.h"
 #include "effects/shared/lit_mesh.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "effects/shared/smoothed_spectrum.h"
 #include "effects/shared/texture_release.h"
 #include "effects/shared/tube_deform.h"
-#include "render/camera.h"
 #include "render/gpu.h"
 #include "render/placement.h"
 

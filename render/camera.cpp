@@ -13,10 +13,26 @@ void rotateRpy(const Vector3& angles) {
   glRotatef(angles.z, 0.0f, 1.0f, 0.0f);
 }
 
-void applyCamera() {
-  camera.direction = camera.lookAt;
-  subtract(camera.direction, camera.position);
+namespace {
+
+// direction = normalise(lookAt - position)
+void updateDirection() {
+  camera.direction = camera.pose.lookAt;
+  subtract(camera.direction, camera.pose.position);
   normalise(camera.direction);
+}
+
+}  // namespace
+
+void aimCamera(const Vector3& position, const Vector3& lookAt) {
+  camera.pose.position = position;
+  camera.pose.lookAt = lookAt;
+  updateDirection();
+}
+
+void applyCamera() {
+  updateDirection();
+  const CameraPose& pose = camera.pose;
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -24,17 +40,22 @@ void applyCamera() {
 
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  rotateRpy(camera.rpy);
+  rotateRpy(pose.rpy);
   Vector3 eye = camera.direction;
-  scale(eye, camera.zoom);
-  add(eye, camera.position);
+  scale(eye, pose.zoom);
+  add(eye, pose.position);
   // A look-at point on the eye gives no direction and a degenerate look-at;
   // the camera then looks down -Z, as an unturned camera does.
   Vector3 view = camera.direction;
   if (vectorLength(view) == 0.0f) view = Vector3{0.0f, 0.0f, -1.0f};
   gluLookAt(eye.x, eye.y, eye.z, eye.x + view.x, eye.y + view.y, eye.z + view.z, 0.0, 1.0, 0.0);
-  rotateRpy(camera.lookAtRpy);
+  rotateRpy(pose.lookAtRpy);
   glGetFloatv(GL_MODELVIEW_MATRIX, camera.matrix);
+}
+
+void placeCamera(const CameraPose& pose) {
+  camera.pose = pose;
+  applyCamera();
 }
 
 void resetMatrices() {

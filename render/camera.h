@@ -4,17 +4,20 @@
 
 #include "render/math.h"
 
-struct ScriptContext;
+// Where an effect puts the camera. Zero throughout unless given.
+struct CameraPose {
+  Vector3 position;   // the eye before zoom
+  Vector3 lookAt;
+  Vector3 rpy;        // degrees, turns the view itself (applied before the look-at)
+  Vector3 lookAtRpy;  // degrees, turns the world about its origin (after the look-at)
+  float zoom = 0.0f;  // moves the eye along direction; negative values move it back
+};
 
 // Kept between frames and effects: an effect that does not set the camera
 // sees what the previous one left.
 struct CameraState {
-  Vector3 position{0.0f, 0.0f, 1.0f};  // the eye before zoom
-  Vector3 lookAt;
-  Vector3 direction;  // normalised lookAt - position, recomputed by applyCamera
-  Vector3 rpy;        // degrees, turns the view itself (applied before the look-at)
-  Vector3 lookAtRpy;  // degrees, turns the world about its origin (after the look-at)
-  float zoom = 0.0f;  // moves the eye along direction; negative values move it back
+  CameraPose pose{{0.0f, 0.0f, 1.0f}, {}, {}, {}, 0.0f};  // from (0, 0, 1) at the origin
+  Vector3 direction;      // normalised lookAt - position, recomputed by aimCamera and applyCamera
   float matrix[16] = {};  // the modelview left by the last applyCamera
 };
 
@@ -29,10 +32,12 @@ void rotateRpy(const Vector3& angles);
 // With the look-at point on the eye the camera looks down -Z.
 void applyCamera();
 
-// The camera block of an effect's script: when the int "setCamera" is
-// non-zero, "cameraPos", "cameraLookAt", "cameraRPY", "cameraLookAtRPY" (vec3)
-// and "cameraZoom" (float) are read into the camera; applyCamera either way.
-void readCameraBlock(const ScriptContext& script);
+// The pose taken whole, then applyCamera.
+void placeCamera(const CameraPose& pose);
+
+// Only the position and look-at taken, and the direction between them; the
+// matrices stay as they are.
+void aimCamera(const Vector3& position, const Vector3& lookAt);
 
 // Identity in the texture, projection and modelview matrices, leaving the
 // modelview current.

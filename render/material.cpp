@@ -49,7 +49,7 @@ void bindMaterial(const Material& m, const Vector3& lightColor, const Vector4& l
 }
 
 void applyMaterialLight(const Material& material, const Vector3& lightPosition, const Vector3& lightColor) {
-  Vector4 relative{lightPosition.x - camera.position.x, lightPosition.y - camera.position.y,
-                   lightPosition.z - camera.position.z, 0.0f};
+  Vector4 relative{lightPosition.x - camera.pose.position.x, lightPosition.y - camera.pose.position.y,
+                   lightPosition.z - camera.pose.position.z, 0.0f};
   bindMaterial(material, lightColor, eyeSpace(relative));
 }

@@ -2,13 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "script/script.h"
-
-Placement readPlacement(const ScriptContext& script, const std::string& prefix, int index) {
-  return {readVector3At(script, prefix + "Pos", index), readVector3At(script, prefix + "Cen", index),
-          readVector3At(script, prefix + "Rot", index), readVector3At(script, prefix + "Sca", index)};
-}
-
 namespace {
 
 void multiplyPlacement(const Placement& p, PlacementForm form, const Vector3* shift) {

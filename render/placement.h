@@ -1,11 +1,7 @@
-// Placing an object from its script variables <prefix>Pos, Cen, Rot and Sca.
+// Placing an object: a position, a centre to turn about, turns and a scale.
 #pragma once
 
-#include <string>
-
 #include "render/math.h"
-
-struct ScriptContext;
 
 struct Placement {
   Vector3 position;
@@ -13,9 +9,6 @@ struct Placement {
   Vector3 rotation;  // degrees about X, then Y, then Z
   Vector3 scale;
 };
-
-// Element index of "<prefix>Pos", "<prefix>Cen", "<prefix>Rot", "<prefix>Sca".
-Placement readPlacement(const ScriptContext& script, const std::string& prefix, int index = 0);
 
 enum class PlacementForm {
   // translate(position) translate(centre) rotate translate(-centre) scale:

@@ -7,6 +7,12 @@ void Effect::render(float, float) {}
 
 void Effect::setup() {}
 
+bool activeAt(const Effect& effect, double t) {
+  const float start = effect.section.start;
+  const float length = sectionLength(effect.section);
+  return start <= t && t < start + length;
+}
+
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
   if (effect.scriptRun == ScriptRun::byProtocol) runEffectScript(effect, time, timeStep);
   effect.render(time, timeStep);

@@ -1,6 +1,7 @@
 // The base of every effect class: one timeline entry with its script.
 #pragma once
 
+#include "runtime/files/text_readers.h"
 #include "script/script.h"
 
 // Who runs an instance's script on a rendered frame.
@@ -21,11 +22,14 @@ class Effect {
   virtual ~Effect() = default;
 
   ScriptContext script;
-  float start = -1000.0f;
-  float length = 0.0f;
+  TimelineSection section;  // the timeline line it was made from, with its index
   ScriptRun scriptRun = ScriptRun::byProtocol;  // set by the factory from its table
   std::string code;                              // the description's "code", for reports
 };
+
+// Whether the instance draws at demo time t: start <= t < start + length,
+// the sum in float (length = sectionLength); t is compared as given.
+bool activeAt(const Effect& effect, double t);
 
 // The render protocol: the script run (byProtocol classes), render, then the
 // frame copied into the target named by "textureOut" (none when it is empty).

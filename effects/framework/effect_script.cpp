@@ -16,7 +16,7 @@ void initEffectScript(ScriptContext& ctx, const TimelineSection& section) {
   ctx.effectName = section.name;
   ctx.inputNames = section.inputs;
   float zero = 0.0f;
-  float length = section.end - section.start;
+  float length = sectionLength(section);
   declareInt(ctx, "frame", 1);
   declareFloat(ctx, "time", 1, &zero);
   declareFloat(ctx, "timeStep", 1, &zero);

@@ -126,8 +126,7 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   effect->script.code = code;
   effect->script.codePlace = codePlaceIn(description, code);
   setFileAsker({section.name, effect->script.codePlace, ", read by the code '" + code + "'", section.name});
-  effect->start = section.start;
-  effect->length = section.end - section.start;
+  effect->section = section;
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                         description.size() - bodyOffset);
   if (std::optional<ScriptProblem> failed = parseScriptBody(effect->script, body, skippedChunks)) {
@@ -141,7 +140,6 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
 
 void loadEffects(const std::string& timelinePath) {
   createOffscreenTargets();
-  loadTextGlyphs();
   if (timelinePath.empty()) return;
   DataBuffer data;
   readDataFile(timelinePath, data);
@@ -161,10 +159,17 @@ void loadEffects(const std::string& timelinePath) {
   if (tell) setFileReadObserver(nullptr);
 }
 
+const Effect* effectOfScript(const ScriptContext& ctx) {
+  for (const std::unique_ptr<Effect>& effect : effects.timeline) {
+    if (&effect->script == &ctx) return effect.get();
+  }
+  return nullptr;
+}
+
 void renderActiveEffects(float time, float timeStep) {
   for (size_t i = 0; i < effects.timeline.size(); ++i) {
     Effect& effect = *effects.timeline[i];
-    if (effect.start <= time && time < effect.start + effect.length) {
+    if (activeAt(effect, time)) {
       if (effectTimingOn()) {
         renderTimed(i, effect, time, timeStep);
       } else {

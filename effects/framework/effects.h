@@ -18,14 +18,19 @@ struct EffectsState {
 
 extern EffectsState effects;
 
-// The off-screen framebuffers, the glyph sets, then one instance per timeline
-// section whose description names a known class. A description that does not
-// parse ends the run: its place on stderr ("file:line:column: error: ..."),
-// then the message box ("ERROR") and status -1.
+// The off-screen framebuffers, then one instance per timeline section whose
+// description names a known class (the text effect loads its glyph sets
+// itself). A description that does not parse ends the run: its place on
+// stderr ("file:line:column: error: ..."), then the message box ("ERROR") and
+// status -1.
 void loadEffects(const std::string& timelinePath);
 
-// Renders, in timeline order, every instance with start <= time < start + length.
+// Renders, in timeline order, every instance active at time (activeAt).
 void renderActiveEffects(float time, float timeStep);
+
+// The timeline's instance that runs the script ctx; null for one still
+// loading or not in the timeline.
+const Effect* effectOfScript(const ScriptContext& ctx);
 
 // The class registered under a description's "code", or null for an unknown
 // name. The one place where code names meet classes.

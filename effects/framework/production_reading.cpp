@@ -79,8 +79,7 @@ void probe(const std::string& code, std::vector<VariableUse>& list) {
   effect->code = code;
   initEffectScript(effect->script, section);
   effect->script.code = code;
-  effect->start = 0.0f;
-  effect->length = 1.0f;
+  effect->section = section;
 
   VariableReadSink sink = collectingReadSink(noteProbeRead);
   sink.missingNumbersReadOne = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/framework/effect.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/shared/script_run.h"
 #include "mesh/lathe.h"
 #include "render/placement.h"

@@ -102,6 +102,6 @@ void drawTentacleScene(const ScriptContext& script, Tentacle& tentacle, Mesh& ba
 
   placeTentacleAttractors(swarm, tentacle.driver);
   Mesh* particles = findParticleMesh(script);
-  stepSwarm(swarm, particles, swarmConstants, dt, camera.position, camera.direction, true);
+  stepSwarm(swarm, particles, swarmConstants, dt, camera.pose.position, camera.direction, true);
   drawSwarm(script, swarm, particles, swarmConstants, 1.0f);
 }

@@ -40,8 +40,6 @@ constexpr ImGuiWindowFlags fixedWindow = ImGuiWindowFlags_NoMove | ImGuiWindowFl
                                          ImGuiWindowFlags_NoFocusOnAppearing;
 constexpr ImGuiWindowFlags bareWindow = fixedWindow | ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar;
 
-bool activeAt(const Effect& effect, float time) { return effect.start <= time && time < effect.start + effect.length; }
-
 // --- F1: the state line and the reload problems -----------------------------
 
 float drawStateWindow(const AuthoringState& state, const AuthoringSession& session, const std::string& line,
@@ -98,33 +96,24 @@ constexpr float envelopeHeight = 36.0f;
 std::vector<StripSection> stripSections() {
   std::vector<StripSection> sections;
   for (const auto& effect : effects.timeline) {
-    StripSection s;
-    s.file = effect->script.effectName;
-    s.code = effect->code;
-    s.start = effect->start;
-    s.end = effect->start + effect->length;
-    s.inputs = effect->script.inputNames;
-    if (findVariable(effect->script, "textureOut")) getText(effect->script, "textureOut", &s.output, 0);
-    char name[32];
-    for (int i = 0;; ++i) {
-      std::snprintf(name, sizeof name, "paramIn%d", i);
-      if (!findVariable(effect->script, name)) break;
-      float value[4] = {};
-      getFloats(effect->script, name, value);
-      s.params.push_back(value[0]);
-    }
-    sections.push_back(std::move(s));
+    const TimelineSection& line = effect->section;
+    sections.push_back({line.name, effect->code, line.start, line.end, line.inputs, line.outputs, line.params});
   }
   return sections;
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
 }
 
 void sectionTooltip(const StripSection& s) {
   ImGui::BeginTooltip();
   ImGui::Text("%s  (%s)", s.file.c_str(), s.code.c_str());
   ImGui::Text("%.3f s to %.3f s", static_cast<double>(s.start), static_cast<double>(s.end));
-  std::string in;
-  for (const std::string& name : s.inputs) in += (in.empty() ? "" : ", ") + name;
-  ImGui::Text("in: %s   out: %s", in.empty() ? "-" : in.c_str(), s.output.empty() ? "-" : s.output.c_str());
+  const std::string in = joinedNames(s.inputs), out = joinedNames(s.outputs);
+  ImGui::Text("in: %s   out: %s", in.empty() ? "-" : in.c_str(), out.empty() ? "-" : out.c_str());
   std::string params;
   for (float p : s.params) {
     char text[32];

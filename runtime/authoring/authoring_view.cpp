@@ -20,7 +20,7 @@ namespace {
 std::vector<std::string> activeSections(float time) {
   std::vector<std::string> names;
   for (const auto& effect : effects.timeline) {
-    if (effect->start <= time && time < effect->start + effect->length) names.push_back(effect->script.effectName);
+    if (activeAt(*effect, time)) names.push_back(effect->script.effectName);
   }
   return names;
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+// A timeline line as the strip shows it.
 struct StripSection {
   std::string file;  // the description file
   std::string code;
   float start = 0.0f;
   float end = 0.0f;
   std::vector<std::string> inputs;
-  std::string output;
+  std::vector<std::string> outputs;
   std::vector<float> params;
   int row = 0;  // set by packStripRows
 };

@@ -11,6 +11,7 @@
 #include "effects/framework/effects.h"
 #include "effects/framework/file_askers.h"
 #include "effects/framework/production_reading.h"
+#include "effects/text.h"
 #include "platform/platform.h"
 #include "render/frame.h"
 #include "render/gpu.h"
@@ -48,9 +49,19 @@ CheckRun check;
   std::_Exit(1);
 }
 
+// The check's record of the timeline section at index; past the end for none.
+size_t sectionCheckAt(size_t timelineIndex) {
+  for (size_t i = 0; i < check.reads.sections.size(); ++i) {
+    const SectionCheck& s = check.reads.sections[i];
+    if (s.section.index == timelineIndex) return i;
+  }
+  return check.reads.sections.size();
+}
+
 void toldRead(const VariableRead& r) {
-  auto owner = check.reads.owners.find(r.ctx);
-  size_t index = owner != check.reads.owners.end() ? owner->second : check.reads.loading;
+  // An instance not in the timeline yet is the one whose set-up runs.
+  const Effect* effect = effectOfScript(*r.ctx);
+  size_t index = effect ? sectionCheckAt(effect->section.index) : check.reads.loading;
   if (index >= check.reads.sections.size()) return;
   check.reads.lastReader = index;
   if (r.outcome == ReadOutcome::found) {
@@ -80,9 +91,8 @@ bool openCheckWindow() {
   initGpu();
   createStandardTargets();
   installResourceLoaders();
-  collectMissingGlyphs(true);
-  loadEffects("");  // the off-screen targets and the glyph sets, as for every play
-  collectMissingGlyphs(false);
+  loadEffects("");  // the off-screen targets, as for every play
+  setMissingGlyphs(loadTextGlyphs());  // before any text section's set-up, which would tell them on stderr
   return true;
 }
 
@@ -123,9 +133,9 @@ void reportTraps(const std::string& file, std::string_view body) {
 void checkUnusedVariables() {
   const std::set<PlaceKey> places = problemPlaces();
   for (const auto& effect : effects.timeline) {
-    auto owner = check.reads.owners.find(&effect->script);
-    if (owner == check.reads.owners.end()) continue;
-    const SectionCheck& s = check.reads.sections[owner->second];
+    size_t index = sectionCheckAt(effect->section.index);
+    if (index >= check.reads.sections.size()) continue;
+    const SectionCheck& s = check.reads.sections[index];
     std::set<std::string> used = check.reads.found[&effect->script];
     for (const std::string& name : namesStatementsRead(effect->script)) used.insert(name);
     for (const VariableUse& u : codeReads(s.code)) used.insert(u.name);
@@ -180,7 +190,6 @@ void loadSections(const ProductionFiles& production) {
     std::unique_ptr<Effect> effect = loadEffect(s.section, found, s.failedChunks);
     addProblems(found);
     if (!effect) continue;
-    check.reads.owners[&effect->script] = i;
     s.loaded = true;
     effects.timeline.push_back(std::move(effect));
   }
@@ -207,7 +216,7 @@ void renderSectionStarts() {
 // frames, whether or not a frame was drawn while it was read.
 void checkFrameReads() {
   for (const auto& effect : effects.timeline) {
-    if (!check.reads.owners.count(&effect->script)) continue;
+    if (sectionCheckAt(effect->section.index) >= check.reads.sections.size()) continue;
     std::vector<Problem> found;
     frameReadProblems(*effect, found);
     addProblems(found);

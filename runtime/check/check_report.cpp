@@ -14,7 +14,6 @@ struct CheckReport {
   std::vector<Problem> problems;
   std::set<std::string> filesChecked;  // the production's text files looked at
   std::set<std::string> missingFiles;  // names reported not found
-  bool loadingGlyphs = false;
   std::vector<std::string> missingGlyphs;
 };
 
@@ -23,10 +22,6 @@ CheckReport report;
 // Reports every miss itself: no message box while checking.
 bool observeRequest(const std::string& name, ReadSource, bool found) {
   if (found) return true;
-  if (report.loadingGlyphs) {
-    report.missingGlyphs.push_back(name);
-    return true;
-  }
   report.missingFiles.insert(name);
   report.problems.push_back(missingFileProblem(name));
   return true;
@@ -74,7 +69,7 @@ void addCheckedFile(const std::string& name) { report.filesChecked.insert(name);
 
 bool reportedMissing(const std::string& name) { return report.missingFiles.count(name) > 0; }
 
-void collectMissingGlyphs(bool on) { report.loadingGlyphs = on; }
+void setMissingGlyphs(const std::vector<std::string>& names) { report.missingGlyphs = names; }
 
 const std::vector<std::string>& missingGlyphs() { return report.missingGlyphs; }
 

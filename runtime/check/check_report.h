@@ -28,11 +28,10 @@ struct TextureRead {
   const Variable* variable;
 };
 
-// The variable sink's record: which instance belongs to which section, and
-// what each instance read.
+// The variable sink's record: the sections (an instance in the timeline
+// finds its own by its timeline index), and what each instance read.
 struct ReadRecord {
   std::vector<SectionCheck> sections;
-  std::map<const ScriptContext*, size_t> owners;
   size_t loading = 0;  // the section whose set-up is running
   std::vector<TextureRead> textures;
   std::map<const ScriptContext*, std::set<std::string>> found;  // the names each instance read
@@ -57,14 +56,14 @@ void keepFirstProblems(size_t count);
 void addCheckedFile(const std::string& name);
 // Whether a missing-file problem was reported for the name.
 bool reportedMissing(const std::string& name);
-// While on, missing files are the text effect's glyph sets (loaded for every
-// production): collected apart, not reported.
-void collectMissingGlyphs(bool on);
+// The text effect's glyph files not found (its sets are loaded for every
+// production the check opens): told apart, in one line per set.
+void setMissingGlyphs(const std::vector<std::string>& names);
 const std::vector<std::string>& missingGlyphs();
 
 // Starts watching readDataFile: every name that no loose file or pack
 // record gives is reported where the requester (or the statement loading
-// it) stands. Glyph files are collected apart.
+// it) stands.
 void watchDataFiles();
 void stopWatchingDataFiles();
 

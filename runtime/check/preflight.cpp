@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <set>
 
 #include "effects/framework/effects.h"
@@ -25,28 +24,14 @@ struct PreflightState {
   PreflightRules rules;
   bool json = false;
   double time = -1.0;  // of the frame being drawn; below 0 while the production loads
-  size_t effectsSeen = 0;
-  std::map<const ScriptContext*, size_t> sectionOf;  // index into sections
-  std::set<std::string> told;                         // problems already reported, by key
-  std::vector<uint8_t> previous;                      // the last frame's picture
+  std::set<std::string> told;     // problems already reported, by key
+  std::vector<uint8_t> previous;  // the last frame's picture
   Mesh emptyMesh;
   Material emptyMaterial;
   VariableReadSink sink;
 };
 
 PreflightState preflight;
-
-// Which timeline line an instance came from: its description and start.
-void mapInstances() {
-  if (preflight.effectsSeen == effects.timeline.size()) return;
-  preflight.effectsSeen = effects.timeline.size();
-  for (const std::unique_ptr<Effect>& e : effects.timeline) {
-    for (size_t i = 0; i < preflight.sections.size(); ++i) {
-      const TimelineSection& s = preflight.sections[i];
-      if (s.name == e->script.effectName && s.start == e->start) preflight.sectionOf[&e->script] = i;
-    }
-  }
-}
 
 std::string when() {
   if (preflight.time < 0.0) return "at set-up";
@@ -57,11 +42,9 @@ std::string when() {
 
 // "timeline.txt:27" for the instance, or its description alone at set-up.
 std::string sectionText(const ScriptContext& ctx) {
-  mapInstances();
-  auto found = preflight.sectionOf.find(&ctx);
-  if (found == preflight.sectionOf.end()) return ctx.effectName;
-  return ctx.effectName + " (" + preflight.timelineFile + ":" + std::to_string(preflight.sections[found->second].line) +
-         ")";
+  const Effect* effect = effectOfScript(ctx);
+  if (!effect) return ctx.effectName;
+  return ctx.effectName + " (" + preflight.timelineFile + ":" + std::to_string(effect->section.line) + ")";
 }
 
 // Once per instance, variable and kind: the first time it happens.
@@ -100,7 +83,7 @@ void toldRead(const VariableRead& r) {
 // Float storage of every variable an active instance declared.
 void findBadNumbers() {
   for (const std::unique_ptr<Effect>& e : effects.timeline) {
-    if (!(e->start <= preflight.time && preflight.time < e->start + e->length)) continue;
+    if (!activeAt(*e, preflight.time)) continue;
     for (const std::unique_ptr<Variable>& v : e->script.declared) {
       if (v->isAlias || v->floatStorage.empty()) continue;
       for (float value : v->floatStorage) {

@@ -156,10 +156,13 @@ std::vector<TimelineSection> parseTimeline(const DataBuffer& data) {
       if (readDecimal(item.c_str(), &value)) section.params.push_back(value);
     }
     section.outputs = splitList(keyValue(line, "out", ValueStyle::timeline));
+    section.index = sections.size();
     sections.push_back(section);
   }
   return sections;
 }
+
+float sectionLength(const TimelineSection& section) { return section.end - section.start; }
 
 int readCommaNumbers(const std::string& text, float* numbers, int max) {
   int count = 0;

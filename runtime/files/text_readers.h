@@ -24,9 +24,12 @@ struct TimelineSection {
   std::vector<std::string> inputs;
   std::vector<float> params;
   std::vector<std::string> outputs;
-  int line = 0;  // where the section stands in the timeline file, as an editor counts lines
+  int line = 0;      // where the section stands in the timeline file, as an editor counts lines
+  size_t index = 0;  // its place among the timeline's sections, from 0
 };
 std::vector<TimelineSection> parseTimeline(const DataBuffer& data);
+// end - start, in float: the "length" its script and the play see.
+float sectionLength(const TimelineSection& section);
 
 // Key-and-value extraction: the first occurrence of key anywhere in the line,
 // then the first "=" after it. Empty when there is no value.

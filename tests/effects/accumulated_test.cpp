@@ -433,7 +433,7 @@ TEST_F(AccumulatedEffects, CubeTubeStepsTheSwarmOncePerSubFrame) {
   placeCubeTubeAttractors(swarm, cube.tubeMesh);
   ASSERT_EQ(swarm.attractors.size(), 103u);
   for (int step = 0; step < 2; ++step) {
-    stepSwarm(swarm, &expected, cubetubeSwarm, 0.04f, camera.position, camera.direction, true);
+    stepSwarm(swarm, &expected, cubetubeSwarm, 0.04f, camera.pose.position, camera.direction, true);
   }
   for (int j : {0, 5}) {
     const Vector3 &got = swarmMesh->vertices[j].position, &want = expected.vertices[j].position;

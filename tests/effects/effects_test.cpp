@@ -2,11 +2,14 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "effects/basicmesh.h"
 #include "effects/framework/effect_script.h"
 #include "effects/framework/effects.h"
+#include "effects/shared/scene_variables.h"
 #include "effects/text.h"
 #include "mesh/mesh.h"
 #include "platform/platform.h"
@@ -61,6 +64,25 @@ class Effects : public ::testing::Test {
   ScopedTempDir dir;
 };
 
+// start <= t < start + length, the sum in float as the section's script sees
+// it: from 0.023 to 5.2 the sum is 5.19999981, one float below the end. A
+// time in double (the preflight's clock) is compared as it is.
+TEST(ActiveAt, FromTheStartToTheStartPlusTheLengthInFloat) {
+  Effect effect;
+  effect.section.start = 0.023f;
+  effect.section.end = 5.2f;
+  const struct {
+    double time;
+    bool active;
+  } cases[] = {
+      {0.0229999, false}, {0.023f, true}, {2.0, true},
+      {5.1999997, true},  // a float would round it up to the sum
+      {5.19999981f, false}, {5.2f, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(activeAt(effect, c.time), c.active) << c.time;
+  EXPECT_FALSE(activeAt(Effect{}, 0.0)) << "never loaded: no span";
+}
+
 TEST_F(Effects, SectionsBecomeInstancesWithTheirOwnVariables) {
   writeTextFile("fx/spectrum.txt", spectrumScript);
   writeTextFile("fx/unknown.txt", "code = noSuchEffect\nfloat a = 1;\n");
@@ -79,10 +101,16 @@ TEST_F(Effects, SectionsBecomeInstancesWithTheirOwnVariables) {
   ASSERT_EQ(effects.timeline.size(), 2u);
   Effect& first = *effects.timeline[0];
   Effect& second = *effects.timeline[1];
-  EXPECT_EQ(first.start, 10.0f);
-  EXPECT_EQ(first.length, 10.0f);
-  ASSERT_EQ(defaultGlyphs.size(), 256u);
-  EXPECT_EQ(defaultGlyphs[65]->triangleCount, 0);  // no glyph files here
+  // Each instance keeps its timeline line: index among the sections, editor line.
+  EXPECT_EQ(first.section.start, 10.0f);
+  EXPECT_EQ(sectionLength(first.section), 10.0f);
+  EXPECT_EQ(first.section.index, 0u);
+  EXPECT_EQ(second.section.index, 1u);
+  EXPECT_EQ(second.section.line, 2);
+  EXPECT_EQ(second.section.inputs, std::vector<std::string>{"mineIn"});
+  // No text section: no glyph set asked for.
+  EXPECT_TRUE(defaultGlyphs.empty());
+  for (const std::string& name : fileRequestLog()) EXPECT_EQ(name.find("duvova/"), std::string::npos) << name;
 
   float p0 = 0, p1 = 0, seen = 0;
   EXPECT_TRUE(getFloats(first.script, "paramIn0", &p0));
@@ -185,15 +213,51 @@ TEST_F(Effects, SpectrumTakesVariablesOfAnyFloatWidth) {
   loadEffects("timeline.txt");
   ASSERT_EQ(effects.timeline.size(), 1u);
   camera = CameraState{};
-  camera.position = {0, 0, 4};
+  camera.pose.position = {0, 0, 4};
   drawSpectrumFrame(*effects.timeline[0], 1.0f);
   // s = (1 - 0) * (1 + 5 * 0) * 2 on (1, 0, kept 4)
-  EXPECT_EQ(camera.position.x, 2.0f);
-  EXPECT_EQ(camera.position.y, 0.0f);
-  EXPECT_EQ(camera.position.z, 8.0f);
-  EXPECT_EQ(camera.lookAt.x, 1.0f);
-  EXPECT_EQ(camera.lookAt.y, 2.0f);
-  EXPECT_EQ(camera.lookAt.z, 3.0f);
+  EXPECT_EQ(camera.pose.position.x, 2.0f);
+  EXPECT_EQ(camera.pose.position.y, 0.0f);
+  EXPECT_EQ(camera.pose.position.z, 8.0f);
+  EXPECT_EQ(camera.pose.lookAt.x, 1.0f);
+  EXPECT_EQ(camera.pose.lookAt.y, 2.0f);
+  EXPECT_EQ(camera.pose.lookAt.z, 3.0f);
+}
+
+// The camera variables of a script: the whole block only when "setCamera"
+// asks (applied either way); the layer's aim takes the position and look-at
+// alone, over the current pose, and leaves the matrices.
+TEST_F(Effects, CameraVariablesFillThePose) {
+  const std::string block =
+      "vec4 cameraPos = vec4(0, 0, 4, 7);\n"  // a vec4 gives its first three
+      "vec3 cameraLookAt = vec3(0, 1, 0);\nvec3 cameraRPY = vec3(10, 20, 30);\n"
+      "vec3 cameraLookAtRPY = vec3(40, 50, 60);\nfloat cameraZoom = -1.5;\n";
+  auto expectVector = [](const Vector3& v, const Vector3& expected, const char* what) {
+    EXPECT_NEAR(v.x, expected.x, 1e-6f) << what;
+    EXPECT_NEAR(v.y, expected.y, 1e-6f) << what;
+    EXPECT_NEAR(v.z, expected.z, 1e-6f) << what;
+  };
+  camera = CameraState{};
+  readCameraBlock(loadScript("int setCamera = 0;\n" + block));
+  expectVector(camera.pose.position, {0, 0, 1}, "kept");
+  EXPECT_FLOAT_EQ(camera.matrix[14], -1.0f) << "applied all the same";
+
+  readCameraBlock(loadScript("int setCamera = 1;\n" + block));
+  expectVector(camera.pose.position, {0, 0, 4}, "position");
+  expectVector(camera.pose.lookAt, {0, 1, 0}, "look-at");
+  expectVector(camera.pose.rpy, {10, 20, 30}, "rpy");
+  expectVector(camera.pose.lookAtRpy, {40, 50, 60}, "look-at rpy");
+  EXPECT_FLOAT_EQ(camera.pose.zoom, -1.5f);
+  expectVector(camera.direction, {0, 1 / std::sqrt(17.0f), -4 / std::sqrt(17.0f)}, "applied");
+
+  float applied[16];
+  std::copy(camera.matrix, camera.matrix + 16, applied);
+  readCameraAim(loadScript("vec3 cameraPos = vec3(3, 0, 0);\nvec2 cameraLookAt = vec2(0, 7);\n"));
+  expectVector(camera.pose.position, {3, 0, 0}, "aimed from");
+  expectVector(camera.pose.lookAt, {0, 7, 0}, "aimed at: the z a vec2 lacks kept");
+  expectVector(camera.direction, {-0.3939193f, 0.9191450f, 0}, "aimed");
+  EXPECT_FLOAT_EQ(camera.pose.zoom, -1.5f) << "the rest of the pose kept";
+  EXPECT_TRUE(std::equal(applied, applied + 16, camera.matrix)) << "not applied";
 }
 
 }  // namespace

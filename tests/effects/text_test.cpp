@@ -2,9 +2,12 @@
 // the letters drawn and lit once per light (headless).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "effects/text.h"
+#include "mesh/mesh.h"
+#include "runtime/files/datapack.h"
 #include "script/curve.h"
 #include "tests/effects/lit_scene.h"
 #include "tools/lwo_writer.h"
@@ -196,6 +199,33 @@ TEST_F(Text, LettersAreLitOncePerLightAndABlankLeavesAGap) {
   renderScene(dark, 1.0f);
   EXPECT_EQ(offCentre(25, 0)[0], 0);
   EXPECT_EQ(textureContents("out"), frameContents());
+}
+
+// The glyph sets load with the first text section's set-up, after its
+// description, once per process: the files not found are one line per set,
+// and a second text section asks for no glyph again.
+TEST_F(Text, GlyphsLoadWithTheFirstTextSectionOnce) {
+  writeGlyph();
+  writeCurve("c/path.txt", {{0, 0, 0}, {1, 0, 0}}, false);
+  EXPECT_TRUE(defaultGlyphs.empty());
+  testing::internal::CaptureStderr();
+  loadScene(textScript("A", {}));
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("duvova/meshes/123and/: 94 glyph meshes (font_NNN.lwo) not found"), std::string::npos) << told;
+  EXPECT_NE(told.find("duvova/meshes/font/: 93 glyph meshes (porscha_NNN.lwo) not found"), std::string::npos) << told;
+  ASSERT_EQ(defaultGlyphs.size(), 256u);
+  EXPECT_GT(defaultGlyphs[65]->triangleCount, 0);
+  const std::vector<std::string>& log = fileRequestLog();
+  auto description = std::find(log.begin(), log.end(), "fx/text.txt");
+  auto glyph = std::find(log.begin(), log.end(), "duvova/meshes/font/porscha_065.lwo");
+  EXPECT_TRUE(description < glyph && glyph != log.end());
+
+  clearFileRequestLog();
+  testing::internal::CaptureStderr();
+  loadScene(textScript("A", {}));
+  told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told.find("glyph"), std::string::npos) << told;
+  for (const std::string& name : fileRequestLog()) EXPECT_EQ(name.find("duvova/"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ TEST_F(CameraTest, AppliesPositionLookAtZoomAndProjection) {
       {"a look-at point on the eye looks down -Z", {1, 2, 3}, {1, 2, 3}, 5, {1, 2, 0}, {0, 0, -3}},
   };
   for (const Case& c : cases) {
-    camera.position = c.position;
-    camera.lookAt = c.lookAt;
-    camera.zoom = c.zoom;
+    camera.pose.position = c.position;
+    camera.pose.lookAt = c.lookAt;
+    camera.pose.zoom = c.zoom;
     applyCamera();
     expectNear(transformed(camera.matrix, c.worldPoint), c.eyePoint, c.what);
     float current[16];
@@ -61,8 +61,8 @@ TEST_F(CameraTest, AppliesPositionLookAtZoomAndProjection) {
   }
   // normalised look-at minus position; zero when they coincide
   expectNear(camera.direction, {0, 0, 0}, "direction");
-  camera.position = {0, 0, 0};
-  camera.lookAt = {0, 3, 4};
+  camera.pose.position = {0, 0, 0};
+  camera.pose.lookAt = {0, 3, 4};
   applyCamera();
   expectNear(camera.direction, {0, 0.6f, 0.8f}, "direction");
 
@@ -79,12 +79,12 @@ TEST_F(CameraTest, AppliesPositionLookAtZoomAndProjection) {
 // rpy turns the view itself (applied before the look-at), lookAtRpy turns
 // the world about its origin; each triple is Z, then X, then Y.
 TEST_F(CameraTest, RotationsGoOnEitherSideOfTheLookAt) {
-  camera.rpy = {90, 0, 0};
+  camera.pose.rpy = {90, 0, 0};
   applyCamera();
   expectNear(transformed(camera.matrix, {1, 0, 0}), {0, 1, -1}, "rpy about Z after the look-at's translation");
 
   camera = CameraState{};
-  camera.lookAtRpy = {0, 90, 0};
+  camera.pose.lookAtRpy = {0, 90, 0};
   applyCamera();
   expectNear(transformed(camera.matrix, {0, 1, 0}), {0, 0, 0}, "lookAtRpy about X before the view");
 
@@ -102,7 +102,7 @@ TEST_F(CameraTest, RotationsGoOnEitherSideOfTheLookAt) {
 }
 
 TEST_F(CameraTest, EyeSpaceTakesTranslationOnlyForPoints) {
-  camera.position = {0, 0, 5};
+  camera.pose.position = {0, 0, 5};
   applyCamera();
   Vector4 point = eyeSpace({1, 2, 0, 1});
   Vector4 direction = eyeSpace({1, 2, 0, 0});
@@ -128,45 +128,6 @@ TEST_F(CameraTest, ResetMatricesLeavesIdentitiesAndTheModelviewCurrent) {
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
-}
-
-void declareVector(ScriptContext& script, const std::string& name, int32_t type, const float* values) {
-  Variable* v = declareVariable(script, name, type, 1);
-  std::copy(values, values + floatComponents(type), v->floats);
-}
-
-// The camera block of a script, with "setCamera" as given.
-void declareCameraBlock(ScriptContext& script, int32_t setCamera) {
-  script.effectName = "camera.qfx";
-  declareInt(script, "setCamera", 1, &setCamera);
-  const float position[4] = {0, 0, 4, 7};  // a vec4 gives its first three
-  declareVector(script, "cameraPos", varVec4, position);
-  const float lookAt[3] = {0, 1, 0};
-  declareVector(script, "cameraLookAt", varVec3, lookAt);
-  const float rpy[3] = {10, 20, 30};
-  declareVector(script, "cameraRPY", varVec3, rpy);
-  const float lookAtRpy[3] = {40, 50, 60};
-  declareVector(script, "cameraLookAtRPY", varVec3, lookAtRpy);
-  const float zoom = -1.5f;
-  declareFloat(script, "cameraZoom", 1, &zoom);
-}
-
-TEST_F(CameraTest, ReadCameraBlockReadsTheScriptOnlyWhenAsked) {
-  ScriptContext off;
-  declareCameraBlock(off, 0);
-  readCameraBlock(off);
-  expectNear(camera.position, {0, 0, 1}, "kept");
-  expectNear(transformed(camera.matrix, {0, 0, 0}), {0, 0, -1}, "applied all the same");
-
-  ScriptContext on;
-  declareCameraBlock(on, 1);
-  readCameraBlock(on);
-  expectNear(camera.position, {0, 0, 4}, "position");
-  expectNear(camera.lookAt, {0, 1, 0}, "look-at");
-  expectNear(camera.rpy, {10, 20, 30}, "rpy");
-  expectNear(camera.lookAtRpy, {40, 50, 60}, "look-at rpy");
-  EXPECT_FLOAT_EQ(camera.zoom, -1.5f);
-  expectNear(camera.direction, {0, 1 / std::sqrt(17.0f), -4 / std::sqrt(17.0f)}, "applied");
 }
 
 // The window framebuffer, which has depth: 64 x 48 with an orthographic view.

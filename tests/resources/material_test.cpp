@@ -292,8 +292,8 @@ TEST_F(Materials, LightIsBroughtIntoEyeSpace) {
   // From (5, 0, 0) towards the origin the camera looks along -X, which eye
   // space calls -Z; only the rotation acts on the light's offset.
   camera = CameraState{};
-  camera.position = Vector3{5.0f, 0.0f, 0.0f};
-  camera.lookAt = Vector3{0.0f, 0.0f, 0.0f};
+  camera.pose.position = Vector3{5.0f, 0.0f, 0.0f};
+  camera.pose.lookAt = Vector3{0.0f, 0.0f, 0.0f};
   applyCamera();
   applyMaterialLight(Material{}, Vector3{0.0f, 1.0f, 2.0f}, Vector3{1, 1, 1});
   V4 light = envParameter(GL_VERTEX_PROGRAM_ARB, 0);

@@ -228,12 +228,9 @@ TEST_F(Capture, FramesAndSoundtrackEndTogetherAndTheLastLineNamesThem) {
   EXPECT_NE(log.find("capture: written: frames out/frame_%06d.png, soundtrack out/soundtrack.wav\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("PNG encoding"), std::string::npos) << log;
-  // The fixture has no glyph meshes: one line for each set, not one per letter.
-  EXPECT_NE(log.find("duvova/meshes/font/: 94 glyph meshes (porscha_NNN.lwo) not found; the text effect draws no "
-                     "letters for them\n"),
-            std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("porscha_0"), std::string::npos) << log;
+  // The fixture has no text section: the glyph sets are not asked for, and
+  // nothing is said of the glyph meshes it lacks.
+  EXPECT_EQ(log.find("glyph"), std::string::npos) << log;
 }
 
 TEST_F(Capture, VideoIntoAMissingFolderNamesTheFolder) {

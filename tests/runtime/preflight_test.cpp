@@ -146,6 +146,27 @@ TEST(PreflightRun, NaNVariableAndIndexOutOfRangeAreReportedWithTheirTimes) {
   EXPECT_NE(readFile("preflight.err").find("preflight: 2960 frames in"), std::string::npos);
 }
 
+// Two lines of one description at one start are two instances, each named
+// by its own line.
+TEST(PreflightRun, TwoSectionsOfOneDescriptionAtOneStartKeepTheirOwnLines) {
+  ScopedTempDir dir;
+  fs::copy(std::string(std::getenv("QUORIN_SOURCE_DIR")) + "/tests/runtime/fixtures/preflight", ".",
+           fs::copy_options::recursive);
+  writeTextFile("timeline.txt", "\n\nname = fx/layers.txt start = 0 end = 6\nname = fx/layers.txt start = 0 end = 6\n");
+  std::string quorin = std::string(std::getenv("QUORIN_BINARY_DIR")) + "/app/quorin";
+  ProcessResult run = runProcess({"/bin/sh", "-c",
+                                  "'" + quorin + "' --preflight --json --size 64x36 --to 2.5 > preflight.out 2> preflight.err"},
+                                 120.0);
+  std::string out = readFile("preflight.out");
+  ASSERT_EQ(run.exitStatus, 1) << out << readFile("preflight.err");
+  for (const char* line : {"timeline.txt:3", "timeline.txt:4"}) {
+    EXPECT_NE(out.find("\"kind\":\"nan-variable\",\"message\":\"at 2.10 s, fx/layers.txt (" + std::string(line) +
+                       "): the variable 'wobble' is NaN (first time)\""),
+              std::string::npos)
+        << line << "\n" << out;
+  }
+}
+
 TEST(PreflightRun, SwitchesAndDefaultsWithTheRepeatSwitch) {
   RunOptions o;
   std::string message;
