@@ -140,6 +140,35 @@ TEST_F(Live, ReloadShowsTheNewValuesOnTheNextFrame) {
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
 }
 
+// Two layers where one list, layerTexture, has a single item: the reading
+// passes (every variable is declared, of the type read), the new
+// production's first frame reads past the list's end. The production that
+// played comes back and draws this frame again.
+TEST_F(Live, AFailedTrialFrameIsDrawnAgainByTheProductionThatPlayed) {
+  frame();
+  writeTextFile("timeline.txt", "name = fx/a.txt start = 0 end = 100\nname = fx/b.txt start = 0 end = 100\n");
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"));
+  writeTextFile("fx/b.txt",
+                "code = layer\n"
+                "int numLayers = 2;\n"
+                "int clearScreen = 0;\n"
+                "vec3 cameraPos = vec3(0, 0, 1);\n"
+                "vec3 cameraLookAt = vec3(0, 0, 0);\n"
+                "vec3 layerPos[2];\nvec3 layerScale[2];\nvec3 layerRot[2];\n"
+                "vec3 layerBL[2];\nvec3 layerBR[2];\nvec3 layerTL[2];\nvec3 layerTR[2];\n"
+                "int layerBlendMode[2];\n"
+                "vec3 layerColor[2];\n"
+                "float layerAlpha[2];\n"
+                "int layerClear[2];\n"
+                "texture layerTexture = textureMake(\"musta\", 4, 4);\n"
+                "int layer3D[2];\n");
+  pressF5();
+  EXPECT_EQ(seen(), 1.0f) << "the production that played is back";
+  EXPECT_EQ(value("time"), loop.clock.demoTime) << "this frame drawn again by it";
+  EXPECT_EQ(problemText(), "fx/b.txt:17:9: error: the code 'layer' reads item 1 of 'layerTexture', which does not have "
+                           "it (a play ends with \"Index out of range\")\n");
+}
+
 // A reload reads the whole production as the check does, whatever plays
 // now: a section that starts later with a misspelt variable, a declaration of
 // another type than its code reads, statements that do not parse, a file it
