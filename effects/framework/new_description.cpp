@@ -132,7 +132,7 @@ const StartValue startValues[] = {
     {"useFont", "0"},
     {"textMove", "\"curves/otsikko.crv\""},
     {"textMoveScale", "0.7, 0.7, 1"},
-    {"textTime", "6"},  // the first letters along the path, the rest still to come
+    {"textTime", "13"},  // the five letters of "HELLO" about the middle of the title's path
     {"textSpacing", "0.95"},
     {"textRotateZ", "1"},
     {"textRotateY", "0"},
