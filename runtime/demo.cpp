@@ -195,6 +195,7 @@ int runDemo(const std::vector<std::string>& args) {
   }
   if (options.mode == RunMode::check) return runCheck(options);
   if (options.mode == RunMode::describe) return describeEffects(options);
+  if (options.mode == RunMode::newDescription) return writeNewDescription(options);
   if (!productionHere()) return 1;
   const bool frameExact = options.mode != RunMode::play;
 

@@ -38,7 +38,7 @@ bool readSize(const std::string& text, int* width, int* height) {
 const char* runOptionsHelp() {
   return "usage: quorin [switches]   (run in the production's directory)\n"
          "  -window              a framed window, whatever the configuration says\n"
-         "  -fps                 frame rate and time in the window title\n"
+         "  -fps                 frame rate and time in the window title (one dash; not --fps N below)\n"
          "  --from S             start at S seconds (instead of demoStartTime)\n"
          "  --loop A B           play in a loop from A to B seconds (turns the authoring keys on)\n"
          "  --repeat             an exhibition loop: play again from the start at the end, music and clock\n"
@@ -47,7 +47,7 @@ const char* runOptionsHelp() {
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
          "  --bench-csv FILE     with --bench: the same figures as CSV\n"
-         "  --fps N              capture/bench frames per second (default 60)\n"
+         "  --fps N              capture/bench frames per second (default 60; not the title's -fps)\n"
          "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
          "  --check              load the production headless and list every problem (file:line:column); exit 1 on errors\n"
@@ -58,6 +58,8 @@ const char* runOptionsHelp() {
          "  --variables          with --check: the variables each effect code reads, as a Markdown table\n"
          "  --describe [CODE]    what an effect code draws and what each of its variables means; no CODE: the codes\n"
          "  --markdown           with --describe: the whole reference as Markdown (docs/effects.md)\n"
+         "  --new CODE [FILE]    a new effect description of CODE: every variable it reads at its preset, with\n"
+         "                       its meaning, ready for --check; to FILE (never over an existing one) or stdout\n"
          "  --help               this list\n"
          "  --version            the program's version (and the git revision it was built from)\n"
          "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
@@ -83,7 +85,7 @@ const char* runOptionsHelp() {
          "  F1 / F2              the state line / the per-effect timing panel\n"
          "  F3                   the timeline strip: click or drag to move the time, wheel to zoom\n"
          "  F4                   the variable watch of the sections active now\n"
-         "  Numpad + / -         glide to the seek mark\n"
+         "  Numpad + / -         glide back to 0 s\n"
          "  left Shift + Tab     (paused) a new comment at the current time\n"
          "  Tab                  (paused) select the next comment on screen\n"
          "  Enter                (paused) start or end typing into the selected comment\n"
@@ -146,6 +148,16 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       if (i + 1 < args.size() && args[i + 1].compare(0, 1, "-") != 0) o.describeCode = args[++i];
       continue;
     }
+    if (arg == "--new") {
+      if (i + 1 >= args.size() || args[i + 1].compare(0, 1, "-") == 0) {
+        message = "--new needs an effect code (quorin --describe lists them)";
+        return false;
+      }
+      if (o.mode != RunMode::help) o.mode = RunMode::newDescription;
+      o.describeCode = args[++i];
+      if (i + 1 < args.size() && args[i + 1].compare(0, 1, "-") != 0) o.newFile = args[++i];
+      continue;
+    }
     if (arg == "--markdown") {
       o.markdown = true;
       continue;
@@ -200,7 +212,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     message = "--markdown goes with --describe";
     return false;
   }
-  if (o.mode == RunMode::describe) return true;
+  if (o.mode == RunMode::describe || o.mode == RunMode::newDescription) return true;
   if (o.listVariables && o.mode != RunMode::check) {
     message = "--variables goes with --check";
     return false;

@@ -8,7 +8,7 @@
 
 #include "runtime/settings.h"  // playEndTime
 
-enum class RunMode { play, capture, bench, help, version, check, preflight, describe };
+enum class RunMode { play, capture, bench, help, version, check, preflight, describe, newDescription };
 
 struct RunOptions {
   RunMode mode = RunMode::play;
@@ -27,7 +27,8 @@ struct RunOptions {
   int height = 0;
   bool json = false;            // --check/--preflight --json: the problems as JSON lines
   bool listVariables = false;   // --check --variables: the table of what each code reads
-  std::string describeCode;     // --describe CODE; empty lists the codes
+  std::string describeCode;     // --describe CODE (empty lists the codes), --new CODE
+  std::string newFile;          // --new CODE FILE; empty writes to stdout
   bool markdown = false;        // --describe --markdown: the whole reference (docs/effects.md)
   // What the new switches leave: read by the classic substring rules.
   std::string classicCommandLine;

@@ -1,9 +1,10 @@
-// datapack: builds, lists and extracts the engine's pack file.
+// datapack: builds, lists, extracts and unpacks the engine's pack file.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_writing.h"
 #include "tools/packfile.h"
 
 namespace {
@@ -19,8 +20,17 @@ void usage(const char* invokedAs, std::FILE* out) {
                "  %1$s build PACK --list LIST    pack the files named in LIST (one per line,\n"
                "  %2$*3$s as the engine writes datapack.txt)\n"
                "  %1$s list PACK                 print each record's length and name\n"
-               "  %1$s extract PACK NAME [OUT]   write the record named NAME to OUT\n"
-               "  %2$*3$s (default: standard output)\n",
+               "  %1$s extract PACK NAME [OUT]   write the record named NAME to OUT (default:\n"
+               "  %2$*3$s standard output), making OUT's folders\n"
+               "  %1$s unpack PACK DIR           write every record as a file under DIR,\n"
+               "  %2$*3$s folders made as needed; files already there\n"
+               "  %2$*3$s stop it (nothing is written) unless\n"
+               "  %2$*3$s --overwrite follows DIR. So do record names\n"
+               "  %2$*3$s that are absolute or hold a \"..\" component.\n"
+               "  %2$*3$s A file packed twice is written from its\n"
+               "  %2$*3$s first record, as the engine reads it.\n"
+               "The engine reads a loose file before the pack's record of the same name:\n"
+               "an unpacked file that is deleted comes back from the pack.\n",
                name, "", static_cast<int>(std::strlen(name)) + 26);
 }
 
@@ -112,17 +122,29 @@ int extract(const std::string& packPath, const std::string& name, const char* ou
     std::fprintf(stderr, "datapack: %s has no record named %s\n", packPath.c_str(), name.c_str());
     return 1;
   }
-  std::FILE* out = outPath ? std::fopen(outPath, "wb") : stdout;
-  if (!out) {
-    std::fprintf(stderr, "datapack: cannot create %s\n", outPath);
+  std::string why;
+  if (outPath) {
+    if (writeWholeFile(outPath, data.data(), data.size(), true, why)) return 0;
+    std::fprintf(stderr, "datapack: %s\n", why.c_str());
     return 1;
   }
-  bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  if (outPath) ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
+  if (!data.empty() && std::fwrite(data.data(), 1, data.size(), stdout) != data.size()) {
     std::fprintf(stderr, "datapack: writing failed\n");
     return 1;
   }
+  return 0;
+}
+
+int unpack(const std::string& packPath, const std::string& dir, bool overwrite) {
+  UnpackResult result = unpackPack(packPath, dir, overwrite);
+  for (const std::string& name : result.written) std::printf("%s/%s\n", dir.c_str(), printableText(name).c_str());
+  for (const std::string& note : result.notes) std::fprintf(stderr, "datapack: %s\n", note.c_str());
+  for (const std::string& problem : result.problems) std::fprintf(stderr, "datapack: %s\n", problem.c_str());
+  if (!result.problems.empty()) {
+    if (result.written.empty()) std::fprintf(stderr, "datapack: nothing was written\n");
+    return 1;
+  }
+  std::printf("wrote %zu files under %s\n", result.written.size(), dir.c_str());
   return 0;
 }
 
@@ -153,6 +175,8 @@ int main(int argc, char** argv) {
   }
   if (command == "list" && argc == 3) return list(pack);
   if (command == "extract" && (argc == 4 || argc == 5)) return extract(pack, argv[3], argc == 5 ? argv[4] : nullptr);
+  if (command == "unpack" && argc == 4) return unpack(pack, argv[3], false);
+  if (command == "unpack" && argc == 5 && std::strcmp(argv[4], "--overwrite") == 0) return unpack(pack, argv[3], true);
   usage(argv[0], stderr);
   return 2;
 }

@@ -22,3 +22,19 @@ bool listPack(const std::string& path, std::vector<PackEntry>& entries);
 
 // The data of the first record whose name equals name exactly.
 bool extractPackRecord(const std::string& path, const std::string& name, DataBuffer& data);
+
+// Why a record's name may not become a path under a folder: empty, absolute,
+// a ".." component, or a folder's name (ends in "/"). Empty when it may.
+std::string unsafeRecordPath(const std::string& name);
+
+struct UnpackResult {
+  std::vector<std::string> written;   // record names, in pack order
+  std::vector<std::string> problems;  // one line each; nothing is written when there is one
+  std::vector<std::string> notes;     // records passed over or cut short
+};
+
+// Every record of the pack as a file under dir, folders made as needed. Names
+// are checked first and existing files are kept unless overwrite is set: any
+// problem there and nothing is written. A later record of a path already
+// written ("./a" after "a") is passed over (the engine reads the first).
+UnpackResult unpackPack(const std::string& packPath, const std::string& dir, bool overwrite);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -64,6 +65,7 @@ void noteProbeRead(const VariableRead& read) {
     use = &list.back();
   }
   (reading.probeDrawing ? use->perFrame : use->atSetup) = true;
+  use->elements = std::max(use->elements, read.index + 1);
 }
 
 bool quietRead(const std::string&, ReadSource, bool) { return true; }

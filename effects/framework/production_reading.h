@@ -25,6 +25,7 @@ struct VariableUse {
   std::string kind;  // what the getter asked for: "int", "float/vec", "vec3", "texture", ...
   bool atSetup = false;
   bool perFrame = false;
+  int elements = 1;  // the highest item read, plus one
 };
 
 // What a code reads from a script that declares nothing: a bare instance set

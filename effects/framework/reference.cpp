@@ -7,6 +7,12 @@ namespace {
 
 using Group = std::vector<VariableMeaning>;
 
+// A shared block: every entry carries its title.
+Group titled(const char* title, Group entries) {
+  for (VariableMeaning& v : entries) v.group = title;
+  return entries;
+}
+
 Group join(std::initializer_list<const Group*> groups) {
   Group all;
   for (const Group* g : groups) all.insert(all.end(), g->begin(), g->end());
@@ -15,7 +21,7 @@ Group join(std::initializer_list<const Group*> groups) {
 
 // The camera block: copied into the one camera of the whole demo when
 // setCamera is not 0; otherwise the camera the previous section left is used.
-const Group cameraBlock = {
+const Group cameraBlock = titled("the camera", {
     {"setCamera", "int", "",
      "not 0: the five camera variables below are copied into the camera; 0 "
      "keeps the camera the previous section left"},
@@ -30,18 +36,18 @@ const Group cameraBlock = {
     {"cameraZoom", "float", "",
      "world units the eye moves from cameraPos towards cameraLookAt; negative "
      "moves it back"},
-};
+});
 
 // One placed mesh: moved to Pos, turned about Cen, scaled.
-const Group meshPlacement = {
+const Group meshPlacement = titled("placement of the mesh", {
     {"meshPos", "vec3", "", "where the mesh is placed, in world units"},
     {"meshCen", "vec3", "", "the point of the mesh it turns about, in its own coordinates"},
     {"meshRot", "vec3", "", "turn about X, then Y, then Z, in degrees"},
     {"meshSca", "vec3", "", "scale along X, Y and Z (1, 1, 1 keeps the size)"},
-};
+});
 
 // The per-pixel phong pass with a colour map, a bump map and parallax.
-const Group phongSurface = {
+const Group phongSurface = titled("the lit surface", {
     {"meshSpec", "vec4", "1.5, 1.4, 1.1, 1", "colour of the highlight (a vec3 keeps the fourth component 1)"},
     {"lightPos", "vec3", "",
      "the one light, as an offset from the eye in world axes; (0, 0, 0) lights "
@@ -62,11 +68,11 @@ const Group phongSurface = {
     {"textureMeshBumpHeight", "texture", "",
      "the bump map: a picture loaded as bumps (textureLoad with a third "
      "argument 1) or a bumpheight section's target"},
-};
+});
 
 // Material lighting: any number of coloured point lights added pass by pass,
 // each shown as a sprite.
-const Group materialLights = {
+const Group materialLights = titled("the lights", {
     {"numLights", "int", "",
      "how many lights; each lights the scene in a pass of its own and the "
      "passes add up"},
@@ -74,19 +80,19 @@ const Group materialLights = {
     {"lightColor", "vec3", "", "colour of light l (element l)"},
     {"lightTexture", "texture", "", "the sprite picture drawn at light l (element l)"},
     {"lightSize", "float", "", "half-size of every light's sprite, in world units; 0 hides the sprites"},
-};
+});
 
-const Group particleSwarm = {
+const Group particleSwarm = titled("the particle swarm", {
     {"meshParticles", "mesh", "",
      "the particle cloud: its points are the particles, and it keeps their "
      "motion between frames"},
     {"textureParticle", "texture", "", "sprite picture of each particle"},
     {"textureDistor", "texture", "", "sprite picture drawn at each attractor the particles swirl about"},
-};
+});
 
 // The sub-frame accumulation: renderings stored in a ring of textures and
 // averaged over the frame.
-const Group accumulation = {
+const Group accumulation = titled("the sub-frame accumulation", {
     {"accumNum", "int", "",
      "size of the ring of renderings averaged into each frame, read once at "
      "set-up; longer gives a longer trail"},
@@ -96,9 +102,9 @@ const Group accumulation = {
     {"use16", "int", "0",
      "not 0: average the ring in the 16-bit off-screen buffer and copy that over the frame; 0 averages it "
      "straight onto the frame"},
-};
+});
 
-const Group unusedTwist = {
+const Group unusedTwist = titled("read but without effect here", {
     {"twistAxis", "float", "", "must exist; no effect in this code"},
     {"twistPow", "float", "", "must exist; no effect in this code"},
     {"twistY", "float", "", "must exist; no effect in this code"},
@@ -107,11 +113,11 @@ const Group unusedTwist = {
     {"twistX", "float", "", "must exist; no effect in this code"},
     {"twistTimeX", "float", "", "must exist; no effect in this code"},
     {"twistMulX", "float", "", "must exist; no effect in this code"},
-};
+});
 
 // The lathe surfaces, built once at set-up: each an array with one element
 // per surface.
-const Group latheSetUp = {
+const Group latheSetUp = titled("the surfaces, built at set-up", {
     {"numSorves", "int", "",
      "how many surfaces; read at set-up (how many are built) and every frame "
      "(how many are drawn, no more than built)"},
@@ -149,9 +155,9 @@ const Group latheSetUp = {
     {"sorveTexGenMode", "int", "1",
      "how the maps' v runs up the surface: 1 by height, 3 by row, 4 by arc "
      "length (even texels)"},
-};
+});
 
-const Group latheFrame = {
+const Group latheFrame = titled("each surface, every frame", {
     {"sorveAnim", "float", "",
      "morph of surface i from sorveCurve (0) to sorveCurve2 (1); beyond "
      "extrapolates"},
@@ -163,9 +169,9 @@ const Group latheFrame = {
     {"sorveCen", "vec3", "", "the point surface i turns about"},
     {"sorveRot", "vec3", "", "turn of surface i about X, then Y, then Z, in degrees"},
     {"sorveSca", "vec3", "", "scale of surface i"},
-};
+});
 
-const Group springy = {
+const Group springy = titled("the tentacle and the background tubes", {
     {"backNum", "int", "", "how many copies of the background tube (mesh 1) are drawn"},
     {"meshNormalInv", "int", "0",
      "not 0: turns mesh m's normals inwards (element 0 the tentacle, 1 the "
@@ -175,15 +181,15 @@ const Group springy = {
     {"meshCen", "vec3", "", "the point mesh m turns about"},
     {"meshRot", "vec3", "", "turn of mesh m about X, then Y, then Z, in degrees"},
     {"meshSca", "vec3", "", "scale of mesh m"},
-};
+});
 
-const Group curveLine = {
+const Group curveLine = titled("the mesh and the curve", {
     {"curvexMesh", "mesh", "", "the mesh drawn lit (element 0): a LightWave object"},
     {"kurvi", "curve", "",
      "the curve drawn as a smooth white line of 5000 points, in world space "
      "(the camera only)"},
     {"meshNormalInv", "int", "0", "not 0: turns the mesh's normals inwards"},
-};
+});
 
 const char* const curveLineDraws =
     "A lit mesh of the description's own (curvexMesh) drawn with the phong "

@@ -11,6 +11,7 @@ struct VariableMeaning {
   const char* type;     // as an author declares it
   const char* preset;   // the value the code starts from, "" where there is none
   const char* meaning;  // one line, for authors
+  const char* group = "";  // the shared block it belongs to ("the camera"); "" for the code's own
 };
 
 struct EffectReference {

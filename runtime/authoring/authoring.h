@@ -1,4 +1,4 @@
-// The authors' keys: glide to a seek mark, pause, and winding with the arrows.
+// The authors' keys: glide back to 0 s, pause, and winding with the arrows.
 #pragma once
 
 #include <string>

@@ -82,6 +82,8 @@ constexpr int checkFrameWidth = 64;
 constexpr int checkFrameHeight = 64;
 constexpr Viewport checkFrame{0, 0, checkFrameWidth, checkFrameHeight};
 
+}  // namespace
+
 bool openCheckWindow() {
   platform::forceHeadless();
   if (!platform::initVideo()) return false;
@@ -101,6 +103,8 @@ void closeCheckWindow() {
   deleteAllTextures();
   platform::shutdownVideo();
 }
+
+namespace {
 
 // The places problems were reported at so far, for steps that say nothing
 // where an earlier problem already stands.

@@ -114,9 +114,9 @@ void frameDrawn(double time, const FramePicture& picture) {
 void printScenes() {
   if (preflight.json) {
     for (const PreflightScene& s : preflight.scenes) {
-      double change = s.changes > 0 ? s.changeSum / s.changes : 0.0;
+      double change = changePerSecond(s, preflight.rules);
       std::printf("{\"scene\":\"%s\",\"file\":\"%s\",\"line\":%d,\"start\":%.2f,\"end\":%.2f,\"frames\":%ld,"
-                  "\"clippedMax\":%.4f,\"lumaMean\":%.4f,\"lumaMin\":%.4f,\"subjectMin\":%.4f,\"change\":%.5f}\n",
+                  "\"clippedMax\":%.4f,\"lumaMean\":%.4f,\"lumaMin\":%.4f,\"subjectMin\":%.4f,\"changePerSecond\":%.5f}\n",
                   s.names.c_str(), preflight.timelineFile.c_str(), s.line, static_cast<double>(s.start),
                   static_cast<double>(s.end), s.frames, s.clippedMax, s.frames ? s.lumaSum / s.frames : 0.0,
                   s.frames ? s.lumaMin : 0.0, s.frames ? s.subjectMin : 0.0, change);
@@ -133,13 +133,13 @@ void printScenes() {
                   "-");
       continue;
     }
-    double change = s.changes > 0 ? s.changeSum / s.changes : 0.0;
+    double change = changePerSecond(s, preflight.rules);
     std::printf("%-34s %7.2f %7.2f %6ld %7.1f%% %6.3f %6.3f %7.1f%% %9.5f\n", name.c_str(),
                 static_cast<double>(s.start), static_cast<double>(s.end), s.frames, s.clippedMax * 100.0,
                 s.lumaSum / s.frames, s.lumaMin, s.subjectMin * 100.0, change);
   }
   std::printf("(clipped: the most in one frame; luma: mean and least frame mean; subject: the least in one frame; "
-              "change: mean luma change a frame)\n");
+              "change: mean luma change a second)\n");
 }
 
 void addRuleBreaks() {

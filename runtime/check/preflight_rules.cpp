@@ -78,6 +78,10 @@ void addSceneFrame(PreflightScene& scene, const PreflightRules& rules, double t,
   }
 }
 
+double changePerSecond(const PreflightScene& scene, const PreflightRules& rules) {
+  return scene.changes > 0 ? scene.changeSum / scene.changes * rules.fps : 0.0;
+}
+
 std::vector<RuleBreak> sceneBreaks(const PreflightScene& scene, const PreflightRules& rules) {
   std::vector<RuleBreak> breaks;
   if (scene.frames == 0 || scene.end - scene.start < rules.shortestJudged) return breaks;
@@ -97,11 +101,11 @@ std::vector<RuleBreak> sceneBreaks(const PreflightScene& scene, const PreflightR
                   rules.minLuma);
     breaks.push_back({scene.lumaMinTime, "dark", text});
   }
-  double change = scene.changes > 0 ? scene.changeSum / scene.changes : 0.0;
-  if (scene.changes > 0 && change * rules.fps < rules.minChangePerSecond) {
+  const double change = changePerSecond(scene, rules);
+  if (scene.changes > 0 && change < rules.minChangePerSecond) {
     char text[160];
     std::snprintf(text, sizeof text, "the picture hardly moves: mean luma change %.4f a second (at least %.4f)",
-                  change * rules.fps, rules.minChangePerSecond);
+                  change, rules.minChangePerSecond);
     breaks.push_back({scene.start + rules.edgeSeconds, "still", text});
   }
   return breaks;

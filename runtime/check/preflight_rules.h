@@ -49,6 +49,10 @@ int sceneAt(const std::vector<PreflightScene>& scenes, double t);
 void addSceneFrame(PreflightScene& scene, const PreflightRules& rules, double t, const PictureFigures& f,
                    double change);
 
+// The scene's mean luma change a second: the mean change from one frame to
+// the next times the frame rate. 0 before two frames were measured.
+double changePerSecond(const PreflightScene& scene, const PreflightRules& rules);
+
 struct RuleBreak {
   double time = 0.0;
   std::string kind;     // "clipped", "no-subject", "dark", "still"

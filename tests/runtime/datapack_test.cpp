@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "runtime/files/datapack.h"
@@ -221,6 +222,62 @@ TEST_F(DataPackTest, PackToolListsAndExtracts) {
   EXPECT_EQ(text(data), "3");
   EXPECT_FALSE(extractPackRecord("datapack.dat", "thr", data));  // the tool matches names exactly
   EXPECT_FALSE(listPack("no-such.dat", entries));
+}
+
+struct UnpackCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> records;
+  std::vector<std::pair<std::string, std::string>> before;  // files under out/ before the unpack
+  bool overwrite;
+  std::vector<std::pair<std::string, std::string>> after;   // files under out/ afterwards
+  const char* problem;                                      // in the problems, "" for none
+};
+
+TEST_F(DataPackTest, UnpackCases) {
+  const std::vector<UnpackCase> cases = {
+      {"folders are made", {{"a.txt", "A"}, {"fx/deep/b.txt", "B"}, {"./c.txt", ""}}, {}, false,
+       {{"a.txt", "A"}, {"fx/deep/b.txt", "B"}, {"c.txt", ""}}, ""},
+      {"an existing file stops it all", {{"a.txt", "A"}, {"b.txt", "B"}}, {{"b.txt", "mine"}}, false,
+       {{"b.txt", "mine"}}, "out/b.txt exists (--overwrite replaces it)"},
+      {"--overwrite replaces it", {{"a.txt", "A"}, {"b.txt", "B"}}, {{"b.txt", "mine"}}, true,
+       {{"a.txt", "A"}, {"b.txt", "B"}}, ""},
+      {"absolute name", {{"a.txt", "A"}, {"/tmp/quorin-escape", "x"}}, {}, false, {},
+       "the record \"/tmp/quorin-escape\" is an absolute path"},
+      {"climbs out", {{"fx/../../escape", "x"}, {"a.txt", "A"}}, {}, false, {},
+       "the record \"fx/../../escape\" is a \"..\" component"},
+      {"bare ..", {{"..", "x"}}, {}, false, {}, "is a \"..\" component"},
+      {"a folder's name", {{"fx/", "x"}}, {}, false, {}, "a folder's name"},
+      {"dots inside a name are a name", {{"a..b/..c", "x"}}, {}, false, {{"a..b/..c", "x"}}, ""},
+      {"a file packed twice: the first record", {{"a.txt", "first"}, {"./a.txt", "second"}, {"a.txt", "third"}}, {},
+       false, {{"a.txt", "first"}}, ""},
+  };
+  for (const UnpackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("out");
+    writePack(c.records);
+    for (const auto& f : c.before) writeTextFile("out/" + f.first, f.second);
+    UnpackResult result = unpackPack("datapack.dat", "out", c.overwrite);
+    std::string problems;
+    for (const std::string& p : result.problems) problems += p + "\n";
+    if (*c.problem) {
+      EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+    } else {
+      EXPECT_EQ(problems, "");
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    if (std::filesystem::exists("out")) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator("out")) {
+        if (entry.is_regular_file()) {
+          files.push_back({entry.path().lexically_relative("out").string(), readTextFile(entry.path().string())});
+        }
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> expected = c.after;
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/quorin-escape"));
 }
 
 }  // namespace

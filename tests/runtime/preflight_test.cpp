@@ -106,6 +106,9 @@ TEST(PreflightRules, ScenesEdgesAndBreaks) {
   breaks = sceneBreaks(b, rules);
   ASSERT_EQ(breaks.size(), 1u);
   EXPECT_EQ(breaks[0].kind, "still");
+  // The table, the JSON lines and the message give the figure the rule judges.
+  EXPECT_NEAR(changePerSecond(b, rules), 0.01, 1e-12);
+  EXPECT_NE(breaks[0].message.find("0.0100 a second"), std::string::npos) << breaks[0].message;
   // A transition of 3.5 s (a fade to black) is shown, not judged.
   PreflightScene fade;
   fade.start = 100.0f;
