@@ -43,7 +43,10 @@ SoundResult playMusicPaused();
 // Paused: playback halts at once and the position holds.
 void setChannelPaused(bool paused);
 // The channel continues from that millisecond, to the sample; beyond the end
-// of the music it plays silence while the position keeps running.
+// of the music it plays silence while the position keeps running. On the
+// stepped output the decoder never seeks: it reads on from the first frame
+// (from the start again for a step back), so a frame's samples are the same
+// whatever position came before, and equal the whole-soundtrack decoding's.
 void setChannelPositionMs(int64_t ms);
 void setChannelPositionFrames(int64_t frame);
 // The play position in sample frames (0 without a stream) and the stream's

@@ -78,8 +78,16 @@ void appendFrames(MusicStream& s, const float* frames, int64_t count) {
   s.ringStart = std::max(s.ringStart, s.ringEnd - ringFrames);
 }
 
-// Decoding goes on from frame.
+// Decoding goes on from frame. On the stepped output it never seeks: the
+// decoder reads on from the first frame (starting over for a step back), so a
+// frame's samples do not depend on where the capture started.
 void repositionDecoder(MusicStream& s, int64_t frame) {
+  if (sound.steppedOutput) {
+    if (frame >= s.ringEnd) return;
+    closeSoundDecoder(s.decoder);
+    openStreamDecoder(s);
+    return;
+  }
   s.ringStart = s.ringEnd = frame;
   seekSoundFrame(s.decoder, frame);
 }
