@@ -40,12 +40,12 @@ sf_private_tag* openSndfileDecoder(MemoryReader& reader, SoundFormat& format, st
   SF_INFO info{};
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
   if (!file) {
-    problem = sf_strerror(nullptr);
+    problem = std::string("that does not decode (") + sf_strerror(nullptr) + ")";
     return nullptr;
   }
   if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-    problem = std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
-              " Hz (the music plays mono or stereo)";
+    problem = "of " + std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
+              " Hz; the music plays mono or stereo";
     sf_close(file);
     return nullptr;
   }

@@ -3,7 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "runtime/music/sndfile_decoder.h"
 #include "runtime/music/sound_kind.h"
@@ -52,7 +51,7 @@ bool openSoundDecoder(const uint8_t* bytes, int64_t size, SoundDecoder& d, std::
     case SoundKind::container: {
       std::string reason;
       d.file = openSndfileDecoder(d.reader, d.format, reason);
-      if (!d.file) problem = "holds " + content.what + " that does not decode: " + reason;
+      if (!d.file) problem = "holds " + content.what + " " + reason;
       return d.file != nullptr;
     }
     case SoundKind::mp3:
@@ -93,8 +92,14 @@ std::string soundtrackProblem(const uint8_t* bytes, int64_t size) {
   SoundDecoder d;
   std::string problem;
   if (!openSoundDecoder(bytes, size, d, problem)) return problem;
-  std::vector<float> second(static_cast<size_t>(d.format.sampleRate) * d.format.channels);
-  int64_t got = readSoundFrames(d, second.data(), d.format.sampleRate);
+  // In blocks: the rate is the file's word, not to be trusted with an allocation.
+  float block[2 * 4096];
+  int64_t got = 0;
+  while (got < d.format.sampleRate) {
+    int64_t n = readSoundFrames(d, block, std::min<int64_t>(4096, d.format.sampleRate - got));
+    if (n == 0) break;
+    got += n;
+  }
   closeSoundDecoder(d);
   if (got > 0) return "";
   return "holds " + soundContent(bytes, size).what + " that gives no sound";

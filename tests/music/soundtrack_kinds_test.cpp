@@ -184,8 +184,8 @@ TEST_F(SoundtrackKinds, BadSoundtracksAreNamedForWhatTheyHold) {
       {DataBuffer(text.begin(), text.end()),
        "holds no sound format it knows (it starts with bytes 6a 75 73 74 20 77 6f 72)"},
       {{'%', 'P', 'D', 'F', '-', '1'}, "holds a PDF document, not music it plays (MP3, WAV, FLAC, Ogg Vorbis or Opus)"},
-      {threeChannels, "holds a WAV file that does not decode: 3 channels at 44100 Hz (the music plays mono or stereo)"},
-      {cutWav, "holds a WAV file that does not decode"},
+      {threeChannels, "holds a WAV file of 3 channels at 44100 Hz; the music plays mono or stereo"},
+      {cutWav, "holds a WAV file that does not decode ("},
       {{0xff, 0xfb, 0x90, 0x44, 0, 0, 0, 0}, "holds an MP3 file that"},
   };
   for (const Case& c : cases) {

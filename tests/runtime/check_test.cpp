@@ -169,7 +169,7 @@ TEST(CheckMode, ABadSoundtrackIsAnErrorNamingWhatItHolds) {
   } cases[] = {
       {"", "is empty"},
       {"ID3 tag and no frames", "holds an MP3 file that does not decode"},
-      {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "holds a WAV file that does not decode: "},
+      {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "holds a WAV file that does not decode ("},
       {"\x89PNG\r\n\x1a\n", "holds a PNG picture, not music it plays (MP3, WAV, FLAC, Ogg Vorbis or Opus)"},
   };
   for (const auto& c : cases) {
