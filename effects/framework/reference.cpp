@@ -220,16 +220,43 @@ const char* const tentacleDraws =
     "sorted back to front. Lit through materials by numLights lights with a "
     "sprite at each. Draws over the frame.";
 
+// The codes that read the spectrum end their description with this.
+const std::string spectrumBandWords =
+    " The spectrum has 2048 bands, from 4096 samples of the music's left channel: band k is centred on "
+    "k x (the soundtrack's rate) / 4096 Hz, 10.77 Hz a band at 44.1 kHz (band 100: 1077 Hz, the last: 22.04 kHz) "
+    "and 11.72 Hz at 48 kHz (band 100: 1172 Hz, the last: 23.99 kHz); the same music at another rate draws "
+    "another picture.";
+
+const std::string spektrometriDraws =
+    "The music's spectrum as a fan of glowing grey line strips of 1024 "
+    "points around the X axis. The "
+    "camera is pulled in as the demo goes on and pushed far out in the 1.5 "
+    "s before the demo time "
+    "reaches the section's length. The finished picture is also copied into "
+    "the render target \"back\". "
+    "Draws over the frame." + spectrumBandWords;
+const std::string twistDraws =
+    "A square box tube built in code, bent and twisted in time with "
+    "the music: each vertex turned by "
+    "angles that depend on its place along the tube, the time and "
+    "the spectrum band its place maps to. "
+    "Lit with the phong pass and smeared over a ring of accumNum "
+    "renderings (the meshiAccum textures) "
+    "like meshi. Replaces the frame." + spectrumBandWords;
+const std::string cubetubeDraws =
+    "A long square box tube built in code, its rings crowded "
+    "towards the middle, deformed by a smoothed "
+    "spectrum and a slow loudness, lit through a material by "
+    "numLights lights with a sprite at each, with "
+    "a particle swarm (meshParticles) around it. Every frame is "
+    "smeared over a ring of accumNum renderings "
+    "(the meshiAccum textures) tinted from orange to blue. Replaces "
+    "the frame." + spectrumBandWords;
+
 std::vector<EffectReference> buildReferences() {
   std::vector<EffectReference> r;
   r.push_back({"spektrometri",
-               "The music's spectrum as a fan of glowing grey line strips of 1024 "
-               "points around the X axis. The "
-               "camera is pulled in as the demo goes on and pushed far out in the 1.5 "
-               "s before the demo time "
-               "reaches the section's length. The finished picture is also copied into "
-               "the render target \"back\". "
-               "Draws over the frame.",
+               spektrometriDraws.c_str(),
                "fx/spectrum.txt, fx/maskheight.txt",
                {
                    {"cameraLookAt", "vec3", "", "the point the camera looks at"},
@@ -270,13 +297,7 @@ std::vector<EffectReference> buildReferences() {
       {"specHigh", "float", "", "must exist; no effect"},
   };
   r.push_back({"twist",
-               "A square box tube built in code, bent and twisted in time with "
-               "the music: each vertex turned by "
-               "angles that depend on its place along the tube, the time and "
-               "the spectrum band its place maps to. "
-               "Lit with the phong pass and smeared over a ring of accumNum "
-               "renderings (the meshiAccum textures) "
-               "like meshi. Replaces the frame.",
+               twistDraws.c_str(),
                "fx/twist.txt",
                join({&accumulation, &twistOwn, &cameraBlock, &unusedTwist, &phongSurface, &meshPlacement})});
   r.push_back(
@@ -293,14 +314,7 @@ std::vector<EffectReference> buildReferences() {
       {"meshMaterial", "material", "", "material of the tube"},
   };
   r.push_back({"cubetube",
-               "A long square box tube built in code, its rings crowded "
-               "towards the middle, deformed by a smoothed "
-               "spectrum and a slow loudness, lit through a material by "
-               "numLights lights with a sprite at each, with "
-               "a particle swarm (meshParticles) around it. Every frame is "
-               "smeared over a ring of accumNum renderings "
-               "(the meshiAccum textures) tinted from orange to blue. Replaces "
-               "the frame.",
+               cubetubeDraws.c_str(),
                "fx/cubetube.txt",
                join({&accumulation, &cubeOwn, &cameraBlock, &materialLights, &meshPlacement, &particleSwarm})});
   const Group motionOwn = {

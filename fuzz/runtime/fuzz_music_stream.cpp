@@ -1,7 +1,7 @@
-// The music stream over arbitrary bytes: the MP3 decoder opened on them
-// from memory, the channel moved to positions near and far, and the samples
-// and spectrum at each read. The output is the silent one, so everything is
-// decoded on this thread.
+// The music stream over arbitrary bytes: the decoder of what they hold (MP3,
+// WAV, FLAC, Ogg) opened on them from memory, the channel moved to positions
+// near and far, and the samples and spectrum at each read. The output is the
+// silent one, so everything is decoded on this thread.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

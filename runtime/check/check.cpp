@@ -22,6 +22,7 @@
 #include "runtime/check/check_report.h"
 #include "runtime/files/fatal.h"
 #include "runtime/music/music.h"
+#include "runtime/music/sound_decoder.h"
 #include "script/traps.h"
 
 namespace {
@@ -260,9 +261,19 @@ void checkGlyphs() {
 
 void checkMusic(const ProductionFiles& production) {
   if (!production.settings.musicEnabled) return;
-  setFileAsker({production.configFile.empty() ? "demo.qrn" : production.configFile, {}, " (the music, 'music 1')", ""});
-  DataBuffer mp3;
-  readDataFile(musicFileName, mp3);
+  const std::string configFile = production.configFile.empty() ? "demo.qrn" : production.configFile;
+  setFileAsker({configFile, {}, " (the music, 'music 1')", ""});
+  DataBuffer bytes;
+  bool found = false;
+  readDataFile(musicFileName, bytes, &found);
+  if (!found) return;  // reported as a missing file
+  // The play's own test: the first second must decode.
+  std::string problem = soundtrackProblem(bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (!problem.empty()) {
+    addProblem(configFile, {}, true, "music",
+               "'" + printableText(musicFileName) + "' " + problem +
+                   " (the music, 'music 1'; the play goes on without music)");
+  }
 }
 
 // The table of docs/authoring.md: what each code reads from a script that

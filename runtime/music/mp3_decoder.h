@@ -1,5 +1,6 @@
-// The one way the music's MP3 bytes are opened for decoding, shared by the
-// music channel and the whole-soundtrack decoder so both give the same samples.
+// How the music's MP3 bytes are opened for decoding; sound_decoder.h opens
+// every soundtrack through it, so the channel, the whole-soundtrack decoder and
+// the check give the same samples.
 #pragma once
 
 #include <mpg123.h>
@@ -14,14 +15,16 @@ struct MemoryReader {
   int64_t offset = 0;
 };
 
-// What the decoder delivers: float samples, interleaved, at the file's own
+// What a decoder delivers: float samples, interleaved, at the file's own
 // rate and channel count (1 or 2).
-struct Mp3Format {
+struct SoundFormat {
   int sampleRate = 0;
   int channels = 0;
 };
 
 // A decoder over the reader's bytes, locked to the format of the first frame
-// (a later change of format ends the sound). Null when the bytes do not open
-// as MP3 or give a format other than float mono or stereo.
-mpg123_handle* openMp3Decoder(MemoryReader& reader, Mp3Format& format);
+// (a later change of format ends the sound). Gapless where a LAME tag says so,
+// never scanned (a scan of a file cut short turns gapless off); a VBRI header
+// frame is skipped, as it holds no sound. Null when the bytes do not open as
+// MP3 or give a format other than float mono or stereo.
+mpg123_handle* openMp3Decoder(MemoryReader& reader, SoundFormat& format);

@@ -1,8 +1,9 @@
-// The soundtrack: an MP3 streamed from memory on one music channel, and the
+// The soundtrack: MP3, WAV, FLAC, Ogg Vorbis or Opus (found from the bytes,
+// sound_decoder.h) streamed from memory on one music channel, and the
 // spectrum that effects draw from. A small sound layer (system, stream,
 // channel) comes first; the program's use of it (start-up, resync, pause,
 // release) and the whole-file decoding are at the end. One file per section;
-// mp3_decoder.h opens the decoder for both the channel and the whole file.
+// sound_decoder.h opens the decoder for both the channel and the whole file.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ enum class SoundResult {
   ok,
   noSystem,      // createSoundSystem was not called
   noData,        // the stream was given no bytes
-  notDecodable,  // the bytes are not an MP3 stream the decoder can play
+  notDecodable,  // the bytes give no sound in their first second
   noStream,      // nothing to put on the channel
 };
 
@@ -33,7 +34,7 @@ bool soundSystemCreated();
 // A real device plays the music (false on the silent output).
 bool soundOutputAudible();
 
-// Makes the music stream from MP3 bytes, which it keeps: they are decoded a
+// Makes the music stream from the soundtrack's bytes, which it keeps: they are decoded a
 // little at a time as the channel plays, never all at once. Replaces any
 // earlier stream.
 SoundResult createMusicStream(DataBuffer data);
@@ -42,7 +43,10 @@ SoundResult playMusicPaused();
 // Paused: playback halts at once and the position holds.
 void setChannelPaused(bool paused);
 // The channel continues from that millisecond, to the sample; beyond the end
-// of the music it plays silence while the position keeps running.
+// of the music it plays silence while the position keeps running. On the
+// stepped output the decoder never seeks: it reads on from the first frame
+// (from the start again for a step back), so a frame's samples are the same
+// whatever position came before, and equal the whole-soundtrack decoding's.
 void setChannelPositionMs(int64_t ms);
 void setChannelPositionFrames(int64_t frame);
 // The play position in sample frames (0 without a stream) and the stream's
@@ -53,7 +57,7 @@ int channelSampleRate();
 // both) that end at the play position; zeros before the start, past the end
 // and without a stream. False (out untouched) for another channel or count.
 bool channelSamples(float* out, int count, int channelOffset);
-// A copy of the MP3 bytes the music plays from (empty without music), for
+// A copy of the bytes the music plays from (empty without music), for
 // work beside the play such as the authors' loudness envelope.
 DataBuffer musicStreamBytes();
 // Stops the output and frees the stream; createSoundSystem may start over.
@@ -119,9 +123,9 @@ struct DecodedSound {
   std::vector<int16_t> samples;  // interleaved
 };
 
-// Decodes sample frames [startFrame, endFrame) of MP3 bytes, the same decoder
-// and the same frames the music channel plays; frames past the end of the
-// music are silence. False when the bytes are not playable MP3.
-bool decodeSoundRange(const DataBuffer& mp3, int64_t startFrame, int64_t endFrame, DecodedSound& out);
-// The rate of playable MP3 bytes, or 0.
-int soundSampleRate(const DataBuffer& mp3);
+// Decodes sample frames [startFrame, endFrame) of the soundtrack's bytes, the
+// same decoder and the same frames the music channel plays; frames past the
+// end of the music are silence. False when no decoder opens the bytes.
+bool decodeSoundRange(const DataBuffer& bytes, int64_t startFrame, int64_t endFrame, DecodedSound& out);
+// The rate of the soundtrack's bytes, or 0 when no decoder opens them.
+int soundSampleRate(const DataBuffer& bytes);

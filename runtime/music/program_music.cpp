@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "runtime/files/text_readers.h"
 #include "runtime/music/music.h"
+#include "runtime/music/sound_decoder.h"
 
 const char* const musicFileName = "./duvova/dodazovar.mp3";
 
@@ -40,8 +41,13 @@ void startMusic() {
     goOnWithoutMusic(source == readNothing ? "not found" : unreadReason(source, found));
     return;
   }
+  std::string problem = soundtrackProblem(data.data(), static_cast<int64_t>(data.size()));
+  if (!problem.empty()) {
+    goOnWithoutMusic(problem);
+    return;
+  }
   if (createMusicStream(std::move(data)) != SoundResult::ok || playMusicPaused() != SoundResult::ok) {
-    goOnWithoutMusic("is not an MP3 file that can be played");
+    goOnWithoutMusic("cannot be played");
     return;
   }
   music.playing = true;

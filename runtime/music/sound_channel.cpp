@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "runtime/music/mp3_decoder.h"
+#include "runtime/music/sound_decoder.h"
 #include "runtime/music/music.h"
 
 namespace {
@@ -26,15 +26,11 @@ constexpr int readFrames = 1152;
 
 struct MusicStream {
   DataBuffer data;
-  MemoryReader reader;
-  mpg123_handle* decoder = nullptr;
-  Mp3Format format;
-  int64_t lengthFrames = -1;  // -1 while unknown
+  SoundDecoder decoder;
   // Interleaved stereo (a mono file on both sides); frame f lives at (f mod ringFrames).
   std::vector<float> ring;
   int64_t ringStart = 0;  // absolute frames [ringStart, ringEnd) are held
   int64_t ringEnd = 0;
-  bool decoderEnded = false;  // everything from ringEnd on is silence
 };
 
 struct MusicChannel {
@@ -63,34 +59,16 @@ SoundState sound;
 
 // --- Decoding into the ring (lock held) ------------------------------------
 
-void closeDecoder(MusicStream& s) {
-  if (s.decoder) mpg123_delete(s.decoder);  // also closes the reader
-  s.decoder = nullptr;
-}
-
-// Opens the decoder on s.data, learns the exact length and checks that the
-// stream gives sound.
+// Opens the decoder on s.data from the first frame on.
 bool openStreamDecoder(MusicStream& s) {
-  s.reader = {s.data.data(), static_cast<int64_t>(s.data.size()), 0};
-  s.decoder = openMp3Decoder(s.reader, s.format);
-  if (!s.decoder) return false;
-  // Frame headers only, no decoding: gives the exact length and a seek index.
-  if (mpg123_scan(s.decoder) == MPG123_OK) {
-    off_t length = mpg123_length(s.decoder);
-    s.lengthFrames = length >= 0 ? static_cast<int64_t>(length) : -1;
-  }
-  if (mpg123_seek(s.decoder, 0, SEEK_SET) < 0) return false;
-  // A stream must give at least one frame of sound to count as music.
-  float probe[2 * 64];
-  size_t done = 0;
-  int result = mpg123_read(s.decoder, probe, 64 * s.format.channels * sizeof(float), &done);
-  if ((result != MPG123_OK && result != MPG123_DONE) || done == 0) return false;
-  return mpg123_seek(s.decoder, 0, SEEK_SET) >= 0;
+  std::string problem;
+  s.ringStart = s.ringEnd = 0;
+  return openSoundDecoder(s.data.data(), static_cast<int64_t>(s.data.size()), s.decoder, problem);
 }
 
 // Appends count frames of the decoder's layout (silence when frames is null).
 void appendFrames(MusicStream& s, const float* frames, int64_t count) {
-  const int channels = s.format.channels;
+  const int channels = s.decoder.format.channels;
   for (int64_t i = 0; i < count; ++i) {
     size_t at = static_cast<size_t>((s.ringEnd + i) % ringFrames) * 2;
     s.ring[at] = frames ? frames[channels * i] : 0.0f;
@@ -100,12 +78,18 @@ void appendFrames(MusicStream& s, const float* frames, int64_t count) {
   s.ringStart = std::max(s.ringStart, s.ringEnd - ringFrames);
 }
 
+// Decoding goes on from frame. On the stepped output it never seeks: the
+// decoder reads on from the first frame (starting over for a step back), so a
+// frame's samples do not depend on where the capture started.
 void repositionDecoder(MusicStream& s, int64_t frame) {
+  if (sound.steppedOutput) {
+    if (frame >= s.ringEnd) return;
+    closeSoundDecoder(s.decoder);
+    openStreamDecoder(s);
+    return;
+  }
   s.ringStart = s.ringEnd = frame;
-  s.decoderEnded = true;
-  if (s.lengthFrames >= 0 && frame >= s.lengthFrames) return;
-  off_t reached = mpg123_seek(s.decoder, static_cast<off_t>(frame), SEEK_SET);
-  s.decoderEnded = reached < 0 || static_cast<int64_t>(reached) != frame;
+  seekSoundFrame(s.decoder, frame);
 }
 
 // Decodes until the ring holds frames [start, end); frames before 0 need none.
@@ -114,29 +98,13 @@ void ensureDecoded(MusicStream& s, int64_t start, int64_t end) {
   if (end <= start) return;
   if (start < s.ringStart || start > s.ringEnd + decodeAheadLimit) repositionDecoder(s, start);
   float buffer[2 * readFrames];
-  const size_t frameBytes = static_cast<size_t>(s.format.channels) * sizeof(float);
-  int emptyReads = 0;
   while (s.ringEnd < end) {
-    if (s.decoderEnded) {
-      appendFrames(s, nullptr, end - s.ringEnd);
+    int64_t got = readSoundFrames(s.decoder, buffer, std::min<int64_t>(readFrames, end - s.ringEnd));
+    if (got == 0) {
+      appendFrames(s, nullptr, end - s.ringEnd);  // past the end: silence
       break;
     }
-    size_t done = 0;
-    int result = mpg123_read(s.decoder, buffer, readFrames * frameBytes, &done);
-    appendFrames(s, buffer, static_cast<int64_t>(done / frameBytes));
-    // A damaged stream must not keep the caller (or the audio thread) here.
-    emptyReads = done == 0 ? emptyReads + 1 : 0;
-    if (emptyReads > 16) s.decoderEnded = true;
-    if (result == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int channels = 0, encoding = 0;
-      mpg123_getformat(s.decoder, &rate, &channels, &encoding);
-      if (rate != s.format.sampleRate || channels != s.format.channels || encoding != MPG123_ENC_FLOAT_32) {
-        s.decoderEnded = true;
-      }
-    } else if (result != MPG123_OK) {
-      s.decoderEnded = true;  // the end, or a stream the decoder cannot go on with
-    }
+    appendFrames(s, buffer, got);
   }
 }
 
@@ -159,7 +127,7 @@ int64_t playFrame() {
   const MusicChannel& c = sound.channel;
   if (!c.active) return 0;
   if (sound.audible || c.paused || sound.steppedOutput) return c.position;
-  return c.position + framesSince(c.anchor, sound.stream.format.sampleRate);
+  return c.position + framesSince(c.anchor, sound.stream.decoder.format.sampleRate);
 }
 
 // The audio thread's pull: stream frames at the position, silence otherwise.
@@ -176,8 +144,8 @@ void renderMusic(float* out, int frames, void*) {
     ensureDecoded(s, c.position, c.position + n);
     for (int i = 0; i < n; ++i) {
       size_t at = static_cast<size_t>((c.position + i) % ringFrames) * 2;
-      out[2 * i] = s.ring[at];
-      out[2 * i + 1] = s.ring[at + 1];
+      out[2 * i] = fullScale(s.ring[at]);
+      out[2 * i + 1] = fullScale(s.ring[at + 1]);
     }
     c.position += n;
     out += 2 * n;
@@ -187,7 +155,7 @@ void renderMusic(float* out, int frames, void*) {
 
 void freeStream() {
   std::lock_guard<std::mutex> guard(sound.lock);
-  closeDecoder(sound.stream);
+  closeSoundDecoder(sound.stream.decoder);
   sound.stream = MusicStream();
   sound.channel = MusicChannel();
 }
@@ -220,12 +188,13 @@ SoundResult createMusicStream(DataBuffer data) {
     MusicStream& s = sound.stream;
     s.data = std::move(data);
     s.ring.assign(static_cast<size_t>(ringFrames) * 2, 0.0f);
-    if (!openStreamDecoder(s)) {
-      closeDecoder(s);
+    // A stream must give sound in its first second to count as music.
+    if (!soundtrackProblem(s.data.data(), static_cast<int64_t>(s.data.size())).empty() || !openStreamDecoder(s)) {
+      closeSoundDecoder(s.decoder);
       s = MusicStream();
       return SoundResult::notDecodable;
     }
-    rate = s.format.sampleRate;
+    rate = s.decoder.format.sampleRate;
   }
   // The device runs at the music's rate; it starts pulling silence until the
   // stream is put on the channel.
@@ -235,7 +204,7 @@ SoundResult createMusicStream(DataBuffer data) {
 
 SoundResult playMusicPaused() {
   std::lock_guard<std::mutex> guard(sound.lock);
-  if (!sound.stream.decoder) return SoundResult::noStream;
+  if (!sound.stream.decoder.mp3 && !sound.stream.decoder.file) return SoundResult::noStream;
   sound.channel.active = true;
   sound.channel.paused = true;
   sound.channel.position = 0;
@@ -257,7 +226,7 @@ void setChannelPositionMs(int64_t ms) {
   MusicChannel& c = sound.channel;
   if (!c.active) return;
   ms = std::min<int64_t>(std::max<int64_t>(ms, 0), INT32_MAX);  // a millisecond clock's range
-  c.position = ms * sound.stream.format.sampleRate / 1000;
+  c.position = ms * sound.stream.decoder.format.sampleRate / 1000;
   c.anchor = Clock::now();
 }
 
@@ -276,7 +245,7 @@ int64_t channelPositionFrames() {
 
 int channelSampleRate() {
   std::lock_guard<std::mutex> guard(sound.lock);
-  return sound.stream.format.sampleRate;
+  return sound.stream.decoder.format.sampleRate;
 }
 
 bool channelSamples(float* out, int count, int channelOffset) {

@@ -79,6 +79,7 @@ const SystemRule systemRules[] = {
     {"GL/", {"platform/", "render/", "effects/", "runtime/authoring/", "runtime/capture/", "runtime/check/",
              "runtime/demo."}},
     {"mpg123", {"runtime/music/"}},
+    {"sndfile", {"runtime/music/"}},
     {"kiss_fft", {"runtime/music/"}},
     {"ft2build", {"runtime/authoring/font_outline."}},
     {"fontconfig/", {"runtime/authoring/font_outline."}},

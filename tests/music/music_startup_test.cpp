@@ -66,10 +66,13 @@ TEST_F(MusicStartupTest, MissingOrBrokenFileIsReportedAndTheRunGoesOn) {
     const char* problem;
   };
   std::string text = "not music";
+  const DataBuffer png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
   const Case cases[] = {
       {"missing", false, {}, "not found"},
       {"empty", true, {}, "is empty"},
-      {"text", true, DataBuffer(text.begin(), text.end()), "is not an MP3 file that can be played"},
+      {"text", true, DataBuffer(text.begin(), text.end()),
+       "holds no sound format it knows (it starts with bytes 6e 6f 74 20 6d 75 73 69)"},
+      {"picture", true, png, "holds a PNG picture, not music it plays (MP3, WAV, FLAC, Ogg Vorbis or Opus)"},
   };
   for (const Case& c : cases) {
     setMusicEnabled(true);
@@ -103,37 +106,53 @@ TEST_F(MusicStartupTest, MusicOffCreatesNothing) {
 
 // SDL's disk driver stands in for a sound card: the device pulls the music
 // through the callback on its own thread and writes what it got to a file.
-TEST_F(MusicStartupTest, DeviceOutputCarriesTheMusic) {
+// What the device gets: the music, and never more than full scale (a float
+// WAV at 14 times full scale reaches it clamped).
+TEST_F(MusicStartupTest, DeviceOutputCarriesTheMusicWithinFullScale) {
+  PcmAudio tooLoud = synthesiseTone(1000.0, 14.0, 2.0, 0.0);
+  struct Case {
+    const char* what;
+    DataBuffer file;
+    float loudest;
+  };
+  const Case cases[] = {
+      {"MP3 tone at 0.5", toneMp3(1000.0, 2.0, 0.0, 0.5), 0.5f},
+      {"float WAV at 14", wavFile(tooLoud, true), 1.0f},
+  };
   const std::string raw = dir.path() + "/device.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  writeBytes(musicFileName, toneMp3(1000.0, 2.0, 0.0, 0.5));
-  auto started = WallClock::now();
-  startMusic();
-  bool audible = soundOutputAudible();
-  // The device has pulled 100 ms of music and written 2048 stereo frames.
-  bool wrote = audible && waitFor([&] {
-    std::error_code missing;
-    std::uintmax_t size = std::filesystem::file_size(raw, missing);
-    return channelPositionFrames() > frameOfMs(100) && !missing && size >= 8u * 2048;
-  });
-  pauseMusic();
-  int64_t played = channelPositionFrames();
-  double waited = msSince(started);
-  releaseMusic();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (!audible) SKIP_OUTSIDE_CI("SDL has no disk audio driver here");
+  for (const Case& c : cases) {
+    std::filesystem::remove(raw);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    writeBytes(musicFileName, c.file);
+    auto started = WallClock::now();
+    startMusic();
+    bool audible = soundOutputAudible();
+    // The device has pulled 100 ms of music and written 2048 stereo frames.
+    bool wrote = audible && waitFor([&] {
+      std::error_code missing;
+      std::uintmax_t size = std::filesystem::file_size(raw, missing);
+      return channelPositionFrames() > frameOfMs(100) && !missing && size >= 8u * 2048;
+    });
+    pauseMusic();
+    int64_t played = channelPositionFrames();
+    double waited = msSince(started);
+    releaseMusic();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!audible) SKIP_OUTSIDE_CI("SDL has no disk audio driver here");
 
-  EXPECT_TRUE(wrote) << "the device did not take the music";
-  // The device pulls up to a buffer ahead of the clock, never seconds.
-  EXPECT_LE(played, frameOfMs(static_cast<int64_t>(waited) + 500)) << "ran ahead of the clock";
-  std::string bytes = readTextFile(raw);
-  ASSERT_GE(bytes.size(), 8u * 2048);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  float loudest = 0.0f;
-  for (float s : samples) loudest = std::max(loudest, std::fabs(s));
-  EXPECT_NEAR(loudest, 0.5f, 0.03f);
+    EXPECT_TRUE(wrote) << c.what << ": the device did not take the music";
+    // The device pulls up to a buffer ahead of the clock, never seconds.
+    EXPECT_LE(played, frameOfMs(static_cast<int64_t>(waited) + 500)) << c.what << ": ran ahead of the clock";
+    std::string bytes = readTextFile(raw);
+    ASSERT_GE(bytes.size(), 8u * 2048) << c.what;
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    float loudest = 0.0f;
+    for (float s : samples) loudest = std::max(loudest, std::fabs(s));
+    EXPECT_NEAR(loudest, c.loudest, 0.03f) << c.what;
+    EXPECT_LE(loudest, 1.0f) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "runtime/files/datapack.h"
 #include "runtime/music/music.h"
 #include "runtime/run_options.h"
+#include "tests/music/music_fixtures.h"
 #include "tests/support/run_process.h"
 #include "tests/support/skip.h"
 #include "tests/support/temp_dir.h"
@@ -101,6 +103,28 @@ TEST_F(Capture, AFrameEqualsTheFirstFrameOfACaptureStartingAtItsTime) {
   EXPECT_EQ(countFrames("long"), 10u);
   EXPECT_EQ(readBytes("long/frame_000005.png"), readBytes("late/frame_000000.png"));
   EXPECT_NE(readBytes("long/frame_000000.png"), readBytes("late/frame_000000.png"));
+}
+
+// Frame k does not depend on where the capture started, on a 22.05 kHz
+// soundtrack too: the spectrum and the WAV come from one decoding from the
+// first frame, never from a seek.
+TEST_F(Capture, AFrameIsTheSameWhereverTheCaptureStarted) {
+  DataBuffer mp3 = encodeFixture(musicAt(22050, 1, 3.0), 64);
+  std::ofstream("duvova/dodazovar.mp3", std::ios::binary).write(reinterpret_cast<const char*>(mp3.data()),
+                                                                static_cast<std::streamsize>(mp3.size()));
+  ASSERT_EQ(runQuorin({"--capture", "zero", "--fps", "10", "--to", "2.5", "--size", "256x144"}).exitStatus, 0);
+  ASSERT_EQ(
+      runQuorin({"--capture", "one", "--fps", "10", "--from", "1", "--to", "2.5", "--size", "256x144"}).exitStatus, 0);
+  ASSERT_EQ(countFrames("one"), 15u);
+  for (int k = 0; k < 15; ++k) {
+    char zero[32], one[32];
+    std::snprintf(zero, sizeof zero, "zero/frame_%06d.png", k + 10);
+    std::snprintf(one, sizeof one, "one/frame_%06d.png", k);
+    EXPECT_EQ(readBytes(zero), readBytes(one)) << "frame " << k + 10 << " of a capture from 0 s";
+  }
+  const std::string fromZero = readBytes("zero/soundtrack.wav"), fromOne = readBytes("one/soundtrack.wav");
+  ASSERT_EQ(wavDataBytes(fromOne), 22050u * 3u);  // 1.5 s of 16-bit mono
+  EXPECT_EQ(fromZero.substr(44 + 22050 * 2), fromOne.substr(44));
 }
 
 TEST_F(Capture, TheSoundtrackIsTheMusicFromTheStartSampleOn) {

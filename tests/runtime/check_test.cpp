@@ -157,6 +157,34 @@ TEST(CheckMode, SampleProductionChecksClean) {
   std::cout << "[ figure   ] --check of the sample production: " << run.seconds << " s\n";
 }
 
+// A soundtrack whose first second does not decode is an error naming the
+// file and what it holds; the rest of the check is as for the sample.
+TEST(CheckMode, ABadSoundtrackIsAnErrorNamingWhatItHolds) {
+  ScopedTempDir dir;
+  fs::copy_file(binaryDir() + "/production/datapack.dat", "datapack.dat");
+  fs::create_directories("duvova");
+  const struct {
+    std::string bytes;
+    const char* holds;
+  } cases[] = {
+      {"", "is empty"},
+      {"ID3 tag and no frames", "holds an MP3 file that does not decode"},
+      {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "holds a WAV file that does not decode ("},
+      {"\x89PNG\r\n\x1a\n", "holds a PNG picture, not music it plays (MP3, WAV, FLAC, Ogg Vorbis or Opus)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("duvova/dodazovar.mp3", std::ios::binary) << c.bytes;
+    std::string out;
+    ProcessResult run = runQuorin({"--check"}, out);
+    EXPECT_EQ(run.exitStatus, 1) << out;
+    const std::string line = "config.txt: error: './duvova/dodazovar.mp3' " + std::string(c.holds);
+    EXPECT_EQ(out.rfind(line, 0), 0u) << out;
+    EXPECT_NE(out.find("(the music, 'music 1'; the play goes on without music)\n1 error, 0 warnings in "),
+              std::string::npos)
+        << out;
+  }
+}
+
 struct ColumnCase {
   const char* body;
   std::vector<std::string> expected;  // "line:column message", in order
