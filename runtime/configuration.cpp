@@ -115,6 +115,9 @@ void parseConfiguration(const DataBuffer& data, RuntimeSettings& s) {
       inConfig = true;
     }
   }
+  // A production is shorter, never longer: captures and the authors'
+  // loudness envelope decode the music up to the end in one piece.
+  if (!(s.playEnd <= playEndTime)) s.playEnd = playEndTime;
 }
 
 void readMainScript(RuntimeSettings& s, std::string& timelinePath) {

@@ -10,7 +10,8 @@
 // Reads demo.qrn, then the configuration it names; fills s and timelinePath.
 void readMainScript(RuntimeSettings& s, std::string& timelinePath);
 
-// Applies the [config] lines of a configuration file.
+// Applies the [config] lines of a configuration file. An end past the
+// design's (playEndTime) is the design's.
 void parseConfiguration(const DataBuffer& data, RuntimeSettings& s);
 
 // What follows a configuration word, after one blank.

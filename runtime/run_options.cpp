@@ -74,7 +74,7 @@ const char* runOptionsHelp() {
          "  rewind 0|1           the authoring keys below (default 0)\n"
          "  reload 0|1           with rewind 1: reload when a file the production read changes (default 0)\n"
          "  demoStartTime S      start at S seconds (default 0)\n"
-         "  demoEndTime S        the production ends at S seconds (default 296)\n"
+         "  demoEndTime S        the production ends at S seconds (default and most 296)\n"
          "  title TEXT           the window's title: the rest of the line, which sets nothing else\n"
          "authoring keys (rewind 1; comments 1 for the comment keys):\n"
          "  Space                pause and go on\n"

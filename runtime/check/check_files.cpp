@@ -188,10 +188,18 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
         }
         ++k;
         break;
-      case ConfigValue::seconds:
-        checkSeconds(file, at, w, k + 1 < words.size() ? words[k + 1].text : "");
+      case ConfigValue::seconds: {
+        const std::string value = k + 1 < words.size() ? words[k + 1].text : "";
+        checkSeconds(file, at, w, value);
+        float end = 0.0f;
+        if (word->seconds == &RuntimeSettings::playEnd && readDecimal(value.c_str(), &end) && end > playEndTime) {
+          addProblem(file, at, false, "configuration",
+                     "demoEndTime " + number(end) + " is past " + number(playEndTime) +
+                         " s, the longest a production plays: it ends at " + number(playEndTime) + " s");
+        }
         ++k;
         break;
+      }
       case ConfigValue::text:
         addProblem(file, at, false, "configuration", "'" + w + "' is read only as the first word of its line");
         break;

@@ -307,6 +307,36 @@ TEST(CheckMode, OneMistakeIsOneProblemAtItsPlace) {
       << out << readFile("check.err");
 }
 
+// The words' values: what the reader makes of them, said where it differs.
+TEST(CheckMode, ConfigurationValuesThatChangeNothingOrLessAreTold) {
+  ScopedTempDir dir;
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  const struct {
+    const char* lines;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"demoEndTime 120\ntitle Night Drive\nreload 1\n", {}},
+      {"demoEndTime 400\n", {"config.txt:2:1: warning: demoEndTime 400 is past 296 s, the longest a production plays: "
+                               "it ends at 296 s"}},
+      {"demoEndTime 2:00\n", {"config.txt:2:1: warning: demoEndTime '2:00' reads as 2 (only the number at its start "
+                                "counts)"}},
+      {"demoStartTime 50\ndemoEndTime 40\n",
+       {"config.txt: warning: demoStartTime (50 s) is not before demoEndTime (40 s): nothing plays"}},
+      {"title\n", {"config.txt:2:1: warning: 'title' needs a text after it: the title stays as it was"}},
+      {"fps 1 title Night\n", {"config.txt:2:7: warning: 'title' is read only as the first word of its line",
+                               "config.txt:2:13: warning: unknown configuration word 'Night'"}},
+  };
+  for (const auto& c : cases) {
+    writeTextFile("config.txt", std::string("[config]\n") + c.lines);
+    startCheckReport();
+    ProductionFiles production;
+    checkMainScript(production);
+    std::vector<std::string> got;
+    for (const Problem& p : checkProblems()) got.push_back(formatProblem(p));
+    EXPECT_EQ(got, c.expected) << c.lines;
+  }
+}
+
 // Without demo.qrn there is no production: that one file is missing, not
 // also the music it would have played.
 TEST(CheckMode, WithoutDemoQrnOnlyItIsMissing) {

@@ -61,6 +61,7 @@ TEST(Configuration, LinesSetTheTableSettings) {
       {"start and end apart", "demoStartTime 10\ndemoEndTime 95.5\n",
        [](RuntimeSettings& s) { s.demoStartTime = 10.0f; s.playEnd = 95.5f; }},
       {"end time with letters changes nothing", "demoEndTime late\n", [](RuntimeSettings&) {}},
+      {"an end past 296 s is 296 s", "demoEndTime 4000\n", [](RuntimeSettings&) {}},
       {"title", "title  Night Drive \r\n", [](RuntimeSettings& s) { s.title = "Night Drive"; }},
       {"a title switches nothing and no section", "title music 0 fullscreen 1 demoStartTime 5 [effect]\nrewind 1\n",
        [](RuntimeSettings& s) { s.title = "music 0 fullscreen 1 demoStartTime 5 [effect]"; s.rewindEnabled = true; }},
