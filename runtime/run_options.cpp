@@ -225,7 +225,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     if (!hasFps) o.fps = preflightFps;
   }
   if (o.mode == RunMode::check) {
-    if (!o.captureDir.empty() || !o.videoFile.empty() || o.hasTo || hasFps || hasSize || hasCsv || o.hasFrom || o.hasLoop) {
+    if (!o.captureDir.empty() || !o.videoFile.empty() || o.hasTo || hasFps || hasSize || hasCsv || o.hasFrom ||
+        o.hasLoop) {
       message = "--check loads and checks the production; it takes no capture, bench or time switches";
       return false;
     }

@@ -147,7 +147,8 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
     }
     for (const std::string& frame : earlier) {
       if (std::remove(frame.c_str()) != 0) {
-        message = "--capture " + options.captureDir + ": " + frame + " cannot be removed (" + std::strerror(errno) + ")";
+        message = "--capture " + options.captureDir + ": " + frame + " cannot be removed (" + std::strerror(errno) +
+                  ")";
         return false;
       }
     }

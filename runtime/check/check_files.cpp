@@ -162,7 +162,10 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
   std::vector<Word> words = wordsOf(text);
   std::string title;
   if (readTitleLine(text, title)) {
-    if (title.empty()) addProblem(file, {line, words[0].column}, false, "configuration", "'title' needs a text after it: the title stays as it was");
+    if (title.empty()) {
+      addProblem(file, {line, words[0].column}, false, "configuration",
+                 "'title' needs a text after it: the title stays as it was");
+    }
     return;
   }
   DataBuffer one(text.begin(), text.end());
@@ -184,7 +187,8 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
         break;
       case ConfigValue::onOff:
         if (text.find(w + " 0") == std::string::npos && text.find(w + " 1") == std::string::npos) {
-          addProblem(file, at, false, "configuration", "'" + w + "' takes 0 or 1 after one blank: the line changes nothing");
+          addProblem(file, at, false, "configuration",
+                     "'" + w + "' takes 0 or 1 after one blank: the line changes nothing");
         }
         ++k;
         break;

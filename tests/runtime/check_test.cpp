@@ -206,19 +206,22 @@ TEST(CheckMode, ParseErrorsAreAllFoundAtTheEditorsLineAndColumn) {
 // (both through findParseErrors) and the play (loadEffect) say so there.
 TEST(CheckMode, AParameterTheTimelineLineDoesNotGiveIsToldAtThatLine) {
   const std::string hint = " (the numbers go after 'params =' separated by commas, without blanks: params = 0.8,0.3)";
+  const std::string one =
+      "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/glow.txt:3 reads paramIn1";
   const struct {
     const char* params;
     std::string expected;  // empty: no problem
   } cases[] = {
       {"", "timeline.txt:2: error: this section gives 0 parameters; fx/glow.txt:3 reads paramIn0" + hint},
-      {"params = 0.8;0.3", "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/glow.txt:3 reads paramIn1" + hint},
-      {"params = 0.8 0.3", "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/glow.txt:3 reads paramIn1" + hint},
-      {"params = high,0.3", "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/glow.txt:3 reads paramIn1" + hint},
+      {"params = 0.8;0.3", one + hint},
+      {"params = 0.8 0.3", one + hint},
+      {"params = high,0.3", one + hint},
       {"params = 0.8,0.3", ""},
       {"params = 1,2,3", ""},
   };
   for (const auto& c : cases) {
-    const std::string timeline = std::string("// the sections\nname = fx/glow.txt start = 0 end = 9 ") + c.params + "\n";
+    const std::string timeline =
+        std::string("// the sections\nname = fx/glow.txt start = 0 end = 9 ") + c.params + "\n";
     std::vector<TimelineSection> sections = parseTimeline(DataBuffer(timeline.begin(), timeline.end()), "timeline.txt");
     ASSERT_EQ(sections.size(), 1u);
     std::vector<Problem> problems;
@@ -344,7 +347,8 @@ TEST(CheckMode, WithoutDemoQrnOnlyItIsMissing) {
   std::string out;
   ProcessResult run = runQuorin({"--check"}, out);
   EXPECT_EQ(run.exitStatus, 1) << out << readFile("check.err");
-  EXPECT_EQ(linesOf(out), (std::vector<std::string>{"demo.qrn: error: 'demo.qrn' not found", "1 error, 0 warnings in 1 file"}))
+  EXPECT_EQ(linesOf(out),
+            (std::vector<std::string>{"demo.qrn: error: 'demo.qrn' not found", "1 error, 0 warnings in 1 file"}))
       << out;
 }
 
