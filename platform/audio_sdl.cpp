@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/audio.h"
+#include "platform/process.h"
 
 namespace platform {
 namespace {
@@ -32,7 +33,12 @@ void stopSubsystem() {
 bool openAudioOutput(int sampleRate, AudioCallback callback, void* user) {
   closeAudioOutput();
   if (!callback || sampleRate <= 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  // The sound libraries below SDL write their own lines for a machine
+  // without a sound card; ours says it once.
+  int saved = silenceStderr();
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  restoreStderr(saved);
+  if (!started) {
     std::fprintf(stderr, "no sound output (%s): music runs silently\n", SDL_GetError());
     return false;
   }
@@ -54,7 +60,9 @@ bool openAudioOutput(int sampleRate, AudioCallback callback, void* user) {
   audio.user = user;
   SDL_AudioSpec obtained;
   // No allowed changes: SDL converts to whatever the device runs at.
+  saved = silenceStderr();
   audio.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  restoreStderr(saved);
   if (audio.device == 0) {
     std::fprintf(stderr, "no sound output (%s): music runs silently\n", SDL_GetError());
     stopSubsystem();

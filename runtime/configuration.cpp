@@ -22,54 +22,92 @@ const ResolutionSetting resolutions[] = {
     {"resolution 800 500", 800, 500},   {"resolution 640 400", 640, 400},
 };
 
-struct SwitchSetting {
-  const char* word;
-  bool RuntimeSettings::*field;
-};
-
-const SwitchSetting switches[] = {
-    {"fullscreen", &RuntimeSettings::fullscreen},   {"fps", &RuntimeSettings::showFps},
-    {"makefilelist", &RuntimeSettings::makeFileList}, {"music", &RuntimeSettings::musicEnabled},
-    {"dialog", &RuntimeSettings::showDialog},       {"comments", &RuntimeSettings::commentsEnabled},
-    {"rewind", &RuntimeSettings::rewindEnabled},
-    {"reload", &RuntimeSettings::reloadOnChange},
-};
-
-// "demoStartTime": the first word of the line is skipped, then a number is read.
-void readStartTime(const std::string& line, RuntimeSettings& s) {
+// The first word of the line is skipped, then a number is read.
+void readSecondWordSeconds(const std::string& line, float& seconds) {
   const char* p = line.c_str();
   while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
   while (*p && !std::isspace(static_cast<unsigned char>(*p))) ++p;
   float value;
-  if (readDecimal(p, &value)) s.demoStartTime = value;
+  if (readDecimal(p, &value)) seconds = value;
 }
 
 void applyConfigLine(const std::string& line, RuntimeSettings& s) {
-  for (const ResolutionSetting& r : resolutions) {
-    if (containsText(line, r.text)) {
-      s.width = r.width;
-      s.height = r.height;
-      break;
+  for (const ConfigWord& w : configWords()) {
+    switch (w.value) {
+      case ConfigValue::size:
+        for (const ResolutionSetting& r : resolutions) {
+          if (containsText(line, r.text)) {
+            s.width = r.width;
+            s.height = r.height;
+            break;
+          }
+        }
+        break;
+      case ConfigValue::onOff:
+        // The "0" form first: a line holding both switches off.
+        if (containsText(line, (std::string(w.word) + " 0").c_str())) {
+          s.*w.onOff = false;
+        } else if (containsText(line, (std::string(w.word) + " 1").c_str())) {
+          s.*w.onOff = true;
+        }
+        break;
+      case ConfigValue::seconds:
+        if (containsText(line, w.word)) readSecondWordSeconds(line, s.*w.seconds);
+        break;
+      case ConfigValue::text:
+        break;  // a line of its own: readTitleLine
     }
   }
-  for (const SwitchSetting& sw : switches) {
-    std::string off = std::string(sw.word) + " 0";
-    std::string on = std::string(sw.word) + " 1";
-    if (containsText(line, off.c_str())) {
-      s.*sw.field = false;
-    } else if (containsText(line, on.c_str())) {
-      s.*sw.field = true;
-    }
-  }
-  if (containsText(line, "demoStartTime")) readStartTime(line, s);
 }
 
 }  // namespace
+
+const std::vector<ConfigWord>& configWords() {
+  static const std::vector<ConfigWord> words = {
+      {"resolution", ConfigValue::size},
+      {"fullscreen", ConfigValue::onOff, &RuntimeSettings::fullscreen},
+      {"fps", ConfigValue::onOff, &RuntimeSettings::showFps},
+      {"makefilelist", ConfigValue::onOff, &RuntimeSettings::makeFileList},
+      {"music", ConfigValue::onOff, &RuntimeSettings::musicEnabled},
+      {"dialog", ConfigValue::onOff, &RuntimeSettings::showDialog},
+      {"comments", ConfigValue::onOff, &RuntimeSettings::commentsEnabled},
+      {"rewind", ConfigValue::onOff, &RuntimeSettings::rewindEnabled},
+      {"reload", ConfigValue::onOff, &RuntimeSettings::reloadOnChange},
+      {"demoStartTime", ConfigValue::seconds, nullptr, &RuntimeSettings::demoStartTime},
+      {"demoEndTime", ConfigValue::seconds, nullptr, &RuntimeSettings::playEnd},
+      {"title", ConfigValue::text},
+  };
+  return words;
+}
+
+std::string knownResolutions() {
+  std::string list;
+  for (const ResolutionSetting& r : resolutions) {
+    list += (list.empty() ? "" : ", ") + std::to_string(r.width) + " " + std::to_string(r.height);
+  }
+  return list;
+}
+
+bool readTitleLine(const std::string& line, std::string& title) {
+  size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string::npos || line.compare(begin, 5, "title") != 0) return false;
+  size_t after = begin + 5;
+  if (after < line.size() && !std::isspace(static_cast<unsigned char>(line[after]))) return false;
+  size_t first = line.find_first_not_of(" \t\r", after);
+  size_t last = line.find_last_not_of(" \t\r");
+  title = first == std::string::npos ? std::string() : line.substr(first, last + 1 - first);
+  return true;
+}
 
 void parseConfiguration(const DataBuffer& data, RuntimeSettings& s) {
   bool inConfig = true;
   for (const std::string& line : splitLines(data, false)) {
     if (containsText(line, "#")) continue;
+    std::string title;
+    if (readTitleLine(line, title)) {  // a title switches no setting and no section
+      if (inConfig && !title.empty()) s.title = title;
+      continue;
+    }
     if (inConfig) applyConfigLine(line, s);
     if (containsText(line, "[effect]")) {
       inConfig = false;
@@ -77,6 +115,9 @@ void parseConfiguration(const DataBuffer& data, RuntimeSettings& s) {
       inConfig = true;
     }
   }
+  // A production is shorter, never longer: captures and the authors'
+  // loudness envelope decode the music up to the end in one piece.
+  if (!(s.playEnd <= playEndTime)) s.playEnd = playEndTime;
 }
 
 void readMainScript(RuntimeSettings& s, std::string& timelinePath) {

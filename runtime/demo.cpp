@@ -54,7 +54,7 @@ bool openDemoWindow(RuntimeSettings& s, int desktopWidth, int desktopHeight) {
     }
     return false;
   }
-  platform::WindowRequest request{s.width, s.height, s.fullscreen, false, windowCaption};
+  platform::WindowRequest request{s.width, s.height, s.fullscreen, false, s.title};
   platform::WindowResult result = platform::WindowResult::ok;
   if (s.fullscreen) {
     request.changeMode = s.width > desktopWidth || s.height > desktopHeight;
@@ -204,6 +204,13 @@ int runDemo(const std::vector<std::string>& args) {
   readMainScript(s, timelinePath);
   applyCommandLine(options.classicCommandLine, s);
   if (startTimeEndsRun(s)) return 0;  // a start time at or past the end leaves nothing to play
+  if (!options.hasTo) {
+    options.to = s.playEnd;
+  } else if (options.to > s.playEnd) {
+    std::fprintf(stderr, "quorin: --to %g: the production ends at %g s\n", static_cast<double>(options.to),
+                 static_cast<double>(s.playEnd));
+    return 2;
+  }
   if (options.hasLoop) {
     s.rewindEnabled = true;
     if (!options.hasFrom) s.demoStartTime = options.loopA;
@@ -255,6 +262,7 @@ int runDemo(const std::vector<std::string>& args) {
     setFatalCleanup(saveCommentsBeforeFatalEnd);
   }
   if (frameExact) useSteppedSoundOutput();
+  if (s.rewindEnabled) startAuthoringView();  // before the music's thread reads SDL's hints
   startMusic();
   s.musicEnabled = musicEnabled();  // off when the music could not be played
   if (frameExact) {
@@ -279,13 +287,15 @@ int runDemo(const std::vector<std::string>& args) {
   play.keys = {s.demoStartTime, options.hasLoop, options.loopA, options.loopB};
   play.comments = s.commentsEnabled;
   play.showFps = s.showFps;
+  play.endTime = s.playEnd;
+  play.tellProgress = platform::isHeadless();
   play.windowWidth = s.width;
   play.windowHeight = s.height;
   play.letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
   startPlay(play);
   if (s.rewindEnabled) {
-    startAuthoringSession(timelinePath, s.reloadOnChange);
-    startAuthoringView();
+    startAuthoringSession(timelinePath, s.reloadOnChange, s.playEnd);
+    startMusicLoudness();
   }
   while (runPlayFrame()) {
   }

@@ -19,10 +19,17 @@ struct FrameRateCounter {
   int figure = 0;
 };
 
+// The frames since the last progress line and when it was told.
+struct ProgressCounter {
+  uint32_t since = 0;
+  int frames = 0;
+};
+
 struct PlayState {
   PlayDesc desc;
   FrameClock clock;
   FrameRateCounter frameRate;
+  ProgressCounter progress;
   int repeats = 0;
 };
 
@@ -40,6 +47,21 @@ void showTitle(FrameRateCounter& counter, float demoTime, uint32_t now) {
   } else {
     ++counter.frames;
   }
+}
+
+// "play: 20.0 s of 296 s, 31.5 frames per second, fx/tube.txt fx/glow.txt",
+// every progressIntervalMs of the clock: a play without a display would
+// otherwise look hung.
+void tellProgress(ProgressCounter& p, float demoTime, uint32_t now) {
+  ++p.frames;
+  if (now - p.since < progressIntervalMs) return;
+  const double rate = p.frames * 1000.0 / (now - p.since);
+  std::string sections;
+  for (const std::string& name : activeSectionNames(demoTime)) sections += " " + name;
+  std::fprintf(stderr, "play: %.1f s of %g s, %.1f frames per second,%s\n", static_cast<double>(demoTime),
+               static_cast<double>(play.desc.endTime), rate, sections.empty() ? " no section" : sections.c_str());
+  std::fflush(stderr);
+  p = {now, 0};
 }
 
 // The effects into the power-of-two region, then the letterboxed picture in the window.
@@ -79,6 +101,7 @@ void startPlay(const PlayDesc& desc) {
   play = PlayState{};
   play.desc = desc;
   startClock(play.clock, desc.startTime, desc.world.clockMs());
+  play.progress.since = play.clock.loopStart;
   if (desc.authoring) startAuthoringKeys(desc.keys);
 }
 
@@ -120,9 +143,10 @@ bool runPlayFrame() {
   }
   if (d.authoring) drawAuthoringView(authoringSession, clock);
   world.swapBuffers();
+  if (d.tellProgress) tellProgress(play.progress, clock.demoTime, now);
   // Closing the window ends the run through the normal shutdown as well.
   if (world.quitRequested() || world.keyDown(vk::escape)) return false;
-  if (clock.demoTime >= playEndTime) {
+  if (clock.demoTime >= d.endTime) {
     if (!d.repeat) return false;
     repeatFromStart();
   }

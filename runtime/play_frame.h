@@ -11,6 +11,7 @@
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/comments.h"
 #include "runtime/frame_clock.h"
+#include "runtime/settings.h"  // playEndTime
 
 // What a frame asks of the platform and the music channel: the program
 // passes the real ones, tests pass fakes.
@@ -40,6 +41,8 @@ struct PlayDesc {
   AuthoringKeysDesc keys;  // with authoring: Home's time and the --loop
   bool comments = false;   // "comments 1": the overlay and editor
   bool showFps = false;    // the title's read-out
+  float endTime = playEndTime;  // the play ends at the first frame at or past it (RuntimeSettings::playEnd)
+  bool tellProgress = false;  // no display: a line on stderr every 10 s (time, sections, frame rate)
   int windowWidth = 0;
   int windowHeight = 0;
   Viewport letterbox;
@@ -50,9 +53,12 @@ struct PlayDesc {
 void startPlay(const PlayDesc& desc);
 
 // One frame. False when the play ends: Escape, a quit request, or the demo
-// time reaching playEndTime without --repeat (with it, the clock starts again
+// time reaching endTime without --repeat (with it, the clock starts again
 // from the start time and the music follows on the next frame).
 bool runPlayFrame();
+
+// How often a play without a display says how far it is.
+constexpr uint32_t progressIntervalMs = 10000;
 
 // The clock as the last frame left it.
 const FrameClock& playClock();

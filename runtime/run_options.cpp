@@ -44,11 +44,13 @@ const char* runOptionsHelp() {
          "  --repeat             an exhibition loop: play again from the start at the end, music and clock\n"
          "                       resynced (no authoring keys; Escape ends it)\n"
          "  --capture DIR        render frame-exact, headless: DIR/frame_%06d.png and DIR/soundtrack.wav\n"
+         "  --overwrite          with --capture: remove the frames (frame_*.png) an earlier capture left in DIR;\n"
+         "                       without it such a folder is refused\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
          "  --bench-csv FILE     with --bench: the same figures as CSV\n"
          "  --fps N              capture/bench frames per second (default 60; not the title's -fps)\n"
-         "  --to E               capture/bench end in seconds, exclusive (default 296)\n"
+         "  --to E               capture/bench end in seconds, exclusive (default: demoEndTime, 296)\n"
          "  --size WxH           capture/bench picture size (default: the configured resolution)\n"
          "  --check              load the production headless and list every problem (file:line:column); exit 1 on errors\n"
          "  --preflight          play the whole production headless on the fixed clock (default 320x180, 10 fps),\n"
@@ -74,6 +76,8 @@ const char* runOptionsHelp() {
          "  rewind 0|1           the authoring keys below (default 0)\n"
          "  reload 0|1           with rewind 1: reload when a file the production read changes (default 0)\n"
          "  demoStartTime S      start at S seconds (default 0)\n"
+         "  demoEndTime S        the production ends at S seconds (default and most 296)\n"
+         "  title TEXT           the window's title: the rest of the line, which sets nothing else\n"
          "authoring keys (rewind 1; comments 1 for the comment keys):\n"
          "  Space                pause and go on\n"
          "  Left / Right         wind back / forward (with left Shift: slowly); scrub while paused\n"
@@ -95,7 +99,7 @@ const char* runOptionsHelp() {
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& message) {
-  bool hasTo = false, hasFps = false, hasSize = false, hasCsv = false;
+  bool hasFps = false, hasSize = false, hasCsv = false;
   std::string classic;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -119,8 +123,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       if (o.mode == RunMode::play) o.mode = arg == "--bench" ? RunMode::bench : RunMode::preflight;
       continue;
     }
-    if (arg == "--repeat") {
-      o.repeat = true;
+    if (arg == "--repeat" || arg == "--overwrite") {
+      (arg == "--repeat" ? o.repeat : o.overwrite) = true;
       continue;
     }
     if (arg == "--loop") {
@@ -197,7 +201,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         message = "--to " + value + ": the end must be a number of seconds, 0 or more";
         return false;
       }
-      hasTo = true;
+      o.hasTo = true;
     } else if (arg == "--size") {
       if (!readSize(value, &o.width, &o.height)) {
         message = "--size " + value + ": the size must be WIDTHxHEIGHT, each from 16 to 8192 pixels";
@@ -233,13 +237,18 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     if (!hasFps) o.fps = preflightFps;
   }
   if (o.mode == RunMode::check) {
-    if (!o.captureDir.empty() || !o.videoFile.empty() || hasTo || hasFps || hasSize || hasCsv || o.hasFrom || o.hasLoop) {
+    if (!o.captureDir.empty() || !o.videoFile.empty() || o.hasTo || hasFps || hasSize || hasCsv || o.hasFrom ||
+        o.hasLoop) {
       message = "--check loads and checks the production; it takes no capture, bench or time switches";
       return false;
     }
     return true;
   }
   if (o.mode == RunMode::play && (!o.captureDir.empty() || !o.videoFile.empty())) o.mode = RunMode::capture;
+  if (o.overwrite && o.captureDir.empty()) {
+    message = "--overwrite goes with --capture DIR";
+    return false;
+  }
   if (o.mode == RunMode::bench && (!o.captureDir.empty() || !o.videoFile.empty())) {
     message = "--bench writes nothing: leave out --capture and --video";
     return false;
@@ -252,16 +261,12 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     message = "--loop goes with a play, not with --capture, --video or --bench";
     return false;
   }
-  if (o.mode == RunMode::play && (hasTo || hasFps || hasSize)) {
+  if (o.mode == RunMode::play && (o.hasTo || hasFps || hasSize)) {
     message = "--fps, --to and --size go with --capture, --video or --bench";
     return false;
   }
   if (hasCsv && o.mode != RunMode::bench) {
     message = "--bench-csv goes with --bench";
-    return false;
-  }
-  if (o.to > playEndTime) {
-    message = "--to: the demo ends at 296 s";
     return false;
   }
   if (o.hasFrom && o.from >= o.to) {

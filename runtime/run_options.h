@@ -14,11 +14,13 @@ struct RunOptions {
   RunMode mode = RunMode::play;
   std::string captureDir;  // frames and soundtrack; empty with --video alone
   std::string videoFile;   // --video: piped to ffmpeg
+  bool overwrite = false;  // --overwrite: a capture folder's earlier frames are removed first
   std::string benchCsv;    // --bench-csv
   int fps = 60;
   bool hasFrom = false;
   float from = 0.0f;       // seconds; defaults to the configuration's start
-  float to = playEndTime;  // seconds, exclusive
+  float to = playEndTime;  // seconds, exclusive; without --to, the production's end
+  bool hasTo = false;
   bool hasLoop = false;    // --loop A B: a play loops from B back to A (authoring keys on)
   float loopA = 0.0f;
   float loopB = 0.0f;

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-const char* const windowCaption = "-~- Quorin . Hollow Lattice . Vantfest 2008 -~-";
-
 void applyCommandLine(const std::string& commandLine, RuntimeSettings& s) {
   if (commandLine.find("-window") != std::string::npos) s.fullscreen = false;
   if (commandLine.find("-fps") != std::string::npos) s.showFps = true;
@@ -14,7 +12,7 @@ void applyCommandLine(const std::string& commandLine, RuntimeSettings& s) {
 bool startTimeEndsRun(RuntimeSettings& s) {
   const char* file = s.configFile.empty() ? "configuration" : s.configFile.c_str();
   const double start = s.demoStartTime;
-  const double end = playEndTime;
+  const double end = s.playEnd;
   if (std::isnan(start) || start >= end) {
     std::fprintf(stderr, "%s: demoStartTime %g is at or past the end of the production (%g s); nothing to play\n",
                  file, start, end);

@@ -5,6 +5,15 @@
 
 #include "render/viewport.h"  // contentAspect
 
+constexpr int buildRevision = 1759;
+// The production's last second starts at demoEndTime; a play ends at the
+// first frame whose demo time reaches playEndTime, and nothing is drawn from
+// then on (captures, checks and the authors' strip end there too), unless the
+// configuration gives its own end ("demoEndTime S", RuntimeSettings::playEnd).
+constexpr float demoEndTime = 295.0f;
+constexpr float playEndTime = demoEndTime + 1.0f;
+inline constexpr char windowCaption[] = "-~- Quorin . Hollow Lattice . Vantfest 2008 -~-";
+
 struct RuntimeSettings {
   int width = 1024;
   int height = 768;
@@ -17,22 +26,16 @@ struct RuntimeSettings {
   bool rewindEnabled = false;
   bool reloadOnChange = false;  // "reload 1": with the authoring keys, reload when a file changes
   float demoStartTime = 0.0f;
+  float playEnd = playEndTime;        // "demoEndTime S": the play ends at the first frame at or past S
+  std::string title = windowCaption;  // "title TEXT": the window's title
   float displayAspect = 4.0f / 3.0f;  // replaced by the desktop's shape at start-up
   std::string configFile;  // the configuration file demo.qrn names, for messages
 };
 
-constexpr int buildRevision = 1759;
-// The production's last second starts at demoEndTime; a play ends at the
-// first frame whose demo time reaches playEndTime, and nothing is drawn from
-// then on (captures, checks and the authors' strip end there too).
-constexpr float demoEndTime = 295.0f;
-constexpr float playEndTime = demoEndTime + 1.0f;
-extern const char* const windowCaption;
-
 // "-window" and "-fps", found anywhere in the command line.
 void applyCommandLine(const std::string& commandLine, RuntimeSettings& s);
 
-// The run plays demo times from demoStartTime up to playEndTime. A start
+// The run plays demo times from demoStartTime up to playEnd. A start
 // time at or past that end (or not a number) leaves nothing to play: true,
 // with a line on stderr saying why, and the run ends at once. A start time
 // before 0 plays from 0, also with a line on stderr.

@@ -122,6 +122,7 @@ SetupDialog initSetupDialog(const RuntimeSettings& s, const std::vector<platform
   SetupDialog dialog;
   dialog.fullscreenChecked = s.fullscreen;
   dialog.audioChecked = s.musicEnabled;
+  dialog.title = s.title;
   dialog.resolutions = resolutionEntries(modes);
   dialog.resolutionSelection = selectString(dialog.resolutions, sizeText(s.width, s.height));
   dialog.shapeSelection = shapeForAspect(s.displayAspect);
@@ -177,7 +178,7 @@ int dialogUnitsToPixelsY(int units) { return mulDivRounded(units, baseUnitY, 8);
 
 platform::DialogTemplate setupDialogTemplate(const SetupDialog& dialog) {
   platform::DialogTemplate t;
-  t.caption = std::string(12, ' ') + windowCaption;
+  t.caption = std::string(12, ' ') + dialog.title;
   t.width = dialogUnitsToPixelsX(templateWidth);
   t.height = dialogUnitsToPixelsY(templateHeight);
   t.fontHeight = baseUnitY;

@@ -35,6 +35,7 @@ struct SetupDialog {
   int shapeSelection = 0;
   bool fullscreenChecked = false;
   bool audioChecked = false;
+  std::string title = windowCaption;  // the production's ("title TEXT")
 };
 
 // Fills and presets the controls from the settings and the display's modes.

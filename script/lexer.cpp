@@ -272,10 +272,11 @@ namespace {
 // Every parse error ends here: the problem at the editor's place where it is
 // known, thrown to the parse's entry.
 [[noreturn]] void reportParseError(const ScriptContext& ctx, int32_t offending, const std::string& message,
-                                   const std::string& playText) {
+                                   const std::string& playText, const std::string& unknownVariable = "") {
   const ParseState& parse = *ctx.parse;
   ScriptProblem failed;
   failed.chunkIndex = parse.chunkIndex;
+  failed.unknownVariable = unknownVariable;
   Problem& problem = failed.problem;
   problem.file = ctx.effectName;
   problem.place = sourcePlaceOf(ctx, offending);
@@ -308,7 +309,8 @@ void parseError(const ScriptContext& ctx, int32_t column, const std::string& mes
 void variableNotFound(const ScriptContext& ctx, int32_t column, const std::string& name, int32_t offending) {
   std::string text = formatPrefix("Error on line %d, col%d:\n", ctx.parse->lineNumber, column);
   std::string message = "Variable named " + name + " not found.";
-  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message);
+  reportParseError(ctx, offending >= 0 ? offending : column, message, text + ctx.parse->chunk + "\n\n" + message,
+                   name);
 }
 
 void unexpectedEnd(const ScriptContext& ctx) {

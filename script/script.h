@@ -102,6 +102,7 @@ std::vector<std::string_view> cutChunks(std::string_view body);
 struct ScriptProblem {
   Problem problem;
   size_t chunkIndex = 0;
+  std::string unknownVariable;  // the name of a "Variable named %s not found."
 };
 // Cleans one chunk of comments (counting its lines) and parses it as one
 // statement. A parse error is returned, never acted on: the caller decides

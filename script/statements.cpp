@@ -362,19 +362,32 @@ void parseStatement(ScriptContext& ctx, std::string_view chunk) {
   if (ctx.parse->assignPending) parseValue(ctx, target, target ? target->type : -1);
 }
 
-// stand-in -> (type name ... | anything) [ "{" ]: the declaration without its
-// value, and a sub-section whose condition (0 == 1) never holds.
+namespace {
+
+// "type name" read from position on, declared without its value.
+void declareStandIn(ScriptContext& ctx, int32_t position) {
+  ctx.parse->position = position;
+  Token first = readStatementToken(ctx);
+  if (first.type < 0) return;
+  Token name = readStatementToken(ctx);
+  int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
+  if (!name.name.empty() && name.type < 0 && name.builtin < 0) {
+    if (Variable* v = declareVariable(ctx, name.name, first.type, 1)) v->declaredAt = sourcePlaceOf(ctx, namePosition);
+  }
+}
+
+}  // namespace
+
+// stand-in -> (type name ... | anything) { "\n" type name ... } [ "{" ]: the
+// declaration without its value (and those that start a later line, run
+// into this statement by a missing ";", so that the ";" is the one problem),
+// and a sub-section whose condition (0 == 1) never holds.
 void parseStandIn(ScriptContext& ctx, std::string_view chunk) {
   if (!cleanChunk(ctx, chunk)) return;
-  ctx.parse->position = 0;
   ctx.parse->assignPending = 0;
-  Token first = readStatementToken(ctx);
-  if (first.type >= 0) {
-    Token name = readStatementToken(ctx);
-    int32_t namePosition = ctx.parse->position - static_cast<int32_t>(name.name.size());
-    if (!name.name.empty() && name.type < 0 && name.builtin < 0) {
-      if (Variable* v = declareVariable(ctx, name.name, first.type, 1)) v->declaredAt = sourcePlaceOf(ctx, namePosition);
-    }
+  declareStandIn(ctx, 0);
+  for (size_t at = ctx.parse->chunk.find('\n'); at != std::string::npos; at = ctx.parse->chunk.find('\n', at + 1)) {
+    declareStandIn(ctx, static_cast<int32_t>(at + 1));
   }
   const std::string& text = ctx.parse->chunk;
   if (text.empty() || text.back() != '{' || nestingDepth(ctx.parse->currentBlock) + 1 > maxNesting) return;

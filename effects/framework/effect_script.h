@@ -17,6 +17,12 @@ void initEffectScript(ScriptContext& ctx, const TimelineSection& section);
 // Whether name is one of those built-ins (with any "paramIn" number).
 bool isEffectBuiltin(const std::string& name);
 
+// The problem of a body that does not parse. A "paramIn%d" its section does
+// not give is the timeline line's mistake and is told there ("timeline.txt:14:
+// this section gives 1 parameter (paramIn0); fx/glow.txt:10 reads paramIn1");
+// the play's box keeps the parse error's text.
+Problem bodyParseProblem(const TimelineSection& section, const ScriptProblem& failed);
+
 // A play's end on a description that does not parse: the editor's place on
 // stderr where it is known ("file:line:column: error: ..."), then the message
 // box (caption "ERROR", the problem's playText) and status -1.

@@ -130,7 +130,7 @@ std::unique_ptr<Effect> loadEffectFrom(const TimelineSection& section, const Dat
   std::string_view body(reinterpret_cast<const char*>(description.data()) + bodyOffset,
                         description.size() - bodyOffset);
   if (std::optional<ScriptProblem> failed = parseScriptBody(effect->script, body, skippedChunks)) {
-    problems.push_back(failed->problem);
+    problems.push_back(bodyParseProblem(section, *failed));
     return nullptr;
   }
   effect->setup();
@@ -148,7 +148,7 @@ void loadEffects(const std::string& timelinePath) {
   // the check and the reload watch the reads themselves.
   const bool tell = fileReadObserver() == nullptr;
   if (tell) setFileReadObserver(tellMissingFile);
-  for (const TimelineSection& section : parseTimeline(data)) {
+  for (const TimelineSection& section : parseTimeline(data, timelinePath)) {
     setFileAsker({timelinePath, {section.line, 0}, "", ""});
     std::vector<Problem> problems;
     std::unique_ptr<Effect> effect = loadEffect(section, problems);
@@ -177,4 +177,12 @@ void renderActiveEffects(float time, float timeStep) {
       }
     }
   }
+}
+
+std::vector<std::string> activeSectionNames(float time) {
+  std::vector<std::string> names;
+  for (const std::unique_ptr<Effect>& effect : effects.timeline) {
+    if (activeAt(*effect, time)) names.push_back(effect->script.effectName);
+  }
+  return names;
 }

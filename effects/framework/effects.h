@@ -27,6 +27,8 @@ void loadEffects(const std::string& timelinePath);
 
 // Renders, in timeline order, every instance active at time (activeAt).
 void renderActiveEffects(float time, float timeStep);
+// The description names of the instances active at time, in timeline order.
+std::vector<std::string> activeSectionNames(float time);
 
 // The timeline's instance that runs the script ctx; null for one still
 // loading or not in the timeline.

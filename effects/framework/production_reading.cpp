@@ -115,7 +115,7 @@ std::vector<size_t> findParseErrors(const TimelineSection& section, std::string_
     initEffectScript(ctx, section);
     std::optional<ScriptProblem> failed = parseScriptBody(ctx, body, skipped);
     if (!failed) return skipped;
-    problems.push_back(failed->problem);
+    problems.push_back(bodyParseProblem(section, *failed));
     // Each failing chunk once; a repeat would mean the stand-in failed too.
     for (size_t k : skipped) {
       if (k == failed->chunkIndex) return skipped;

@@ -128,7 +128,7 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
   DataBuffer timelineData;
   readDataFile(timelinePath, timelineData);
   if (!reload.collected.empty()) return failed(problems);
-  std::vector<TimelineSection> sections = parseTimeline(timelineData);
+  std::vector<TimelineSection> sections = parseTimeline(timelineData, timelinePath);
   std::vector<DataBuffer> descriptions(sections.size());
   std::vector<std::string> codes = readDescriptions(timelinePath, sections, descriptions);
   if (!reload.collected.empty()) return failed(problems);

@@ -15,23 +15,12 @@
 
 AuthoringSession authoringSession;
 
-namespace {
-
-std::vector<std::string> activeSections(float time) {
-  std::vector<std::string> names;
-  for (const auto& effect : effects.timeline) {
-    if (activeAt(*effect, time)) names.push_back(effect->script.effectName);
-  }
-  return names;
-}
-
-}  // namespace
-
 void beforeProductionLoad() { startRecordingProduction(); }
 
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange) {
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd) {
   AuthoringSession& session = authoringSession;
   session.timelinePath = timelinePath;
+  session.playEnd = playEnd;
   session.reloadOnChange = reloadOnChange;
   finishRecordingProduction(timelinePath);
   if (reloadOnChange) watchFiles(session.watch, productionOutline().files);
@@ -85,10 +74,11 @@ void endTiming(AuthoringSession& session) {
   setEffectTiming(false);
 }
 
-void startAuthoringView() {
-  startAuthoringPanels();
+void startAuthoringView() { startAuthoringPanels(); }
+
+void startMusicLoudness() {
   // Once, beside the play: the decoding takes a few seconds of the second core.
-  startMusicEnvelope(musicStreamBytes(), playEndTime);
+  startMusicEnvelope(musicStreamBytes(), authoringSession.playEnd);
 }
 
 void stopAuthoringView() {
@@ -98,12 +88,12 @@ void stopAuthoringView() {
 
 void drawAuthoringView(AuthoringSession& session, const FrameClock& clock) {
   const AuthoringState& state = authoringKeys();
-  std::vector<std::string> sections = activeSections(clock.demoTime);
+  std::vector<std::string> sections = activeSectionNames(clock.demoTime);
   std::string status = stateLineStatus(state, clock, sections);
   std::string line = stateLineText(state, clock, sections);
   if (status != session.lastStatus) {
     platform::debugOutput("state line: " + line + "\n");
     session.lastStatus = status;
   }
-  drawAuthoringPanels(state, session, clock, line, playEndTime);
+  drawAuthoringPanels(state, session, clock, line, session.playEnd);
 }

@@ -11,6 +11,7 @@
 #include "runtime/authoring/file_watch.h"
 #include "runtime/files/problem.h"
 #include "runtime/frame_clock.h"
+#include "runtime/settings.h"  // playEndTime
 
 // One instance's smoothed figures, in milliseconds per frame.
 struct TimingFigure {
@@ -29,13 +30,14 @@ struct AuthoringSession {
   double reloadStart = 0.0;        // seconds, for the "reload: done in" line
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
   double panelMs = 0.0;            // CPU time of the panels, smoothed like the effects' figures
+  float playEnd = playEndTime;     // the production's end, where the strip ends
 };
 
 extern AuthoringSession authoringSession;
 
 // Around the start-up load (loadEffects), with the authoring keys on.
 void beforeProductionLoad();
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange);
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd = playEndTime);
 
 // The section starts PageDown and PageUp move between: the timeline's and the comments'.
 void collectSectionStarts(std::vector<float>& times);
@@ -52,9 +54,13 @@ bool trialFailed(AuthoringSession& session);
 void beginTiming();
 void endTiming(AuthoringSession& session);
 
-// After the window opens: the panels, and the music's loudness envelope
-// measured on a second thread. stopAuthoringView at the end of the run.
+// After the window opens and before the music starts: the panels. (Dear
+// ImGui's SDL backend sets SDL hints, which the audio thread reads without a
+// lock.) stopAuthoringView at the end of the run.
 void startAuthoringView();
+// Once the music plays and the session started: the music's loudness
+// envelope up to the production's end, measured on a second thread.
+void startMusicLoudness();
 void stopAuthoringView();
 
 // The state line, the problems, the timing panel, the timeline strip and the

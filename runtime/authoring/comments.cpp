@@ -217,6 +217,8 @@ void loadComments(const char* path, std::vector<Comment>& comments) {
 }
 
 bool saveComments(const char* path, const std::vector<Comment>& comments, int revision) {
+  // No comments and no file: nothing to keep, and no file to leave behind.
+  if (comments.empty() && access(path, F_OK) != 0) return true;
   std::string temporary = std::string(path) + ".saving";
   std::FILE* file = std::fopen(temporary.c_str(), "w");
   if (!file) {

@@ -58,7 +58,8 @@ void runCommentEditor(CommentEditor& editor, float demoTime, int32_t elapsed, bo
 // previous comment's time (0 for the first) and is reported on stderr.
 void parseComments(const DataBuffer& data, std::vector<Comment>& comments);
 void loadComments(const char* path, std::vector<Comment>& comments);
-// Written beside the file and renamed over it, so a failed save keeps the old file.
+// Written beside the file and renamed over it, so a failed save keeps the old
+// file. Without comments a file is written only where there was one.
 bool saveComments(const char* path, const std::vector<Comment>& comments, int revision);
 
 // The fatal path's cleanup: saves commentEditor's comments to comments.txt

@@ -1,6 +1,7 @@
 #include "runtime/capture/capture.h"
 
 #include <GL/gl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "effects/framework/effect_timing.h"
 #include "effects/framework/effects.h"
@@ -37,6 +40,21 @@ bool makeDirectories(const std::string& path) {
   }
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The frames an earlier capture left in dir: frame_*.png.
+std::vector<std::string> earlierFrames(const std::string& dir) {
+  std::vector<std::string> frames;
+  DIR* folder = opendir(dir.c_str());
+  if (!folder) return frames;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 10 && name.compare(0, 6, "frame_") == 0 && name.compare(name.size() - 4, 4, ".png") == 0) {
+      frames.push_back(dir + "/" + name);
+    }
+  }
+  closedir(folder);
+  return frames;
 }
 
 std::string framePath(const std::string& dir, long frame) {
@@ -119,6 +137,21 @@ bool prepareCaptureOutput(const RunOptions& options, std::string& message) {
     }
     std::fclose(file);
     std::remove(probe.c_str());
+    // Old frames beside new ones would read as one capture.
+    const std::vector<std::string> earlier = earlierFrames(options.captureDir);
+    if (!earlier.empty() && !options.overwrite) {
+      message = "--capture " + options.captureDir + ": the folder holds " + std::to_string(earlier.size()) +
+                " frames of an earlier capture (frame_*.png); add --overwrite to remove them first, or choose "
+                "another folder";
+      return false;
+    }
+    for (const std::string& frame : earlier) {
+      if (std::remove(frame.c_str()) != 0) {
+        message = "--capture " + options.captureDir + ": " + frame + " cannot be removed (" + std::strerror(errno) +
+                  ")";
+        return false;
+      }
+    }
   }
   if (!options.videoFile.empty()) {
     size_t slash = options.videoFile.rfind('/');

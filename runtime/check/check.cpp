@@ -156,12 +156,13 @@ void checkUnusedVariables() {
 // A section that starts at or after the production's end never plays.
 void checkSectionsPlay(const ProductionFiles& production) {
   for (const TimelineSection& section : production.sections) {
-    if (section.start < playEndTime) continue;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", section.start);
+    const float end = production.settings.playEnd;
+    if (section.start < end) continue;
+    char seconds[128];
+    std::snprintf(seconds, sizeof seconds, "%g s, at or after the production's end (%g s)",
+                  static_cast<double>(section.start), static_cast<double>(end));
     addProblem(production.timelineFile, {section.line, 0}, false, "after-end",
-               std::string("'") + section.name + "' starts at " + seconds + " s, at or after the production's end (" +
-                   std::to_string(static_cast<int>(playEndTime)) + " s): it never plays");
+               std::string("'") + section.name + "' starts at " + seconds + ": it never plays");
   }
 }
 
@@ -260,7 +261,8 @@ void checkGlyphs() {
 }
 
 void checkMusic(const ProductionFiles& production) {
-  if (!production.settings.musicEnabled) return;
+  // Without demo.qrn there is no production to play music for: its absence is the one problem.
+  if (!production.settings.musicEnabled || !production.mainScriptFound) return;
   const std::string configFile = production.configFile.empty() ? "demo.qrn" : production.configFile;
   setFileAsker({configFile, {}, " (the music, 'music 1')", ""});
   DataBuffer bytes;

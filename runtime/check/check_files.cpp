@@ -14,13 +14,12 @@
 
 namespace {
 
-const char* const switchWords[] = {"fullscreen", "fps", "makefilelist", "music", "dialog", "comments", "rewind"};
-
-bool isSwitchWord(const std::string& word) {
-  for (const char* w : switchWords) {
-    if (word == w) return true;
+// The configuration word w, or null for a word no setting knows.
+const ConfigWord* configWordNamed(const std::string& w) {
+  for (const ConfigWord& word : configWords()) {
+    if (w == word.word) return &word;
   }
-  return false;
+  return nullptr;
 }
 
 // Characters that make a key part of a longer word or file name.
@@ -117,9 +116,7 @@ void checkResolution(const std::string& file, int line, const std::vector<Word>&
       (size.empty() || size != std::to_string(before.width) + " " + std::to_string(before.height))) {
     addProblem(file, {line, word.column}, false, "configuration",
                "'resolution " + size +
-                   "' is no resolution the engine knows (1024 768, 800 600, 1280 1024, 640 480, 512 384, 800 450, "
-                   "1024 576, 1280 720, 640 360, 1680 1050, 1920 1080, 1440 900, 800 500, 640 400): the line changes "
-                   "nothing");
+                       "' is no resolution the engine knows (" + knownResolutions() + "): the line changes nothing");
     return;
   }
   static const DisplayFacts display = displayFacts();
@@ -136,45 +133,90 @@ void checkResolution(const std::string& file, int line, const std::vector<Word>&
   }
 }
 
+// A number of seconds after a word such as demoStartTime: a warning unless it reads whole.
+void checkSeconds(const std::string& file, SourcePlace at, const std::string& word, const std::string& value) {
+  if (wholeNumber(value)) return;
+  float read = 0.0f;
+  bool partly = readDecimal(value.c_str(), &read);
+  addProblem(file, at, false, "configuration",
+             partly ? word + " '" + value + "' reads as " + number(read) + " (only the number at its start counts)"
+                    : word + " needs a number of seconds: the setting stays as it was");
+}
+
+// A word that is no setting: a hint where it is an on/off word run into its value.
+void unknownWord(const std::string& file, SourcePlace at, const std::string& w) {
+  std::string hint;
+  for (const ConfigWord& known : configWords()) {
+    if (known.value != ConfigValue::onOff) continue;
+    size_t n = std::strlen(known.word);
+    if (w.compare(0, n, known.word) == 0 && w.size() > n && !isWordChar(w[n])) {
+      hint = std::string(" (write '") + known.word + " 1' or '" + known.word + " 0')";
+    }
+  }
+  addProblem(file, at, false, "configuration", "unknown configuration word '" + w + "'" + hint);
+}
+
 // One [config] line: every word belongs to a setting, or is reported.
 void checkConfigLine(const std::string& file, int line, const std::string& text, const RuntimeSettings& before) {
   if (text.find("[config]") != std::string::npos || text.find("[effect]") != std::string::npos) return;
+  std::vector<Word> words = wordsOf(text);
+  std::string title;
+  if (readTitleLine(text, title)) {
+    if (title.empty()) {
+      addProblem(file, {line, words[0].column}, false, "configuration",
+                 "'title' needs a text after it: the title stays as it was");
+    }
+    return;
+  }
   DataBuffer one(text.begin(), text.end());
   one.push_back('\n');
   RuntimeSettings after = before;
   parseConfiguration(one, after);
-  std::vector<Word> words = wordsOf(text);
   for (size_t k = 0; k < words.size(); ++k) {
     const std::string& w = words[k].text;
     SourcePlace at{line, words[k].column};
-    if (w == "resolution") {
-      checkResolution(file, line, words, k, after, before);
-      k += 2;
-    } else if (isSwitchWord(w)) {
-      if (text.find(w + " 0") == std::string::npos && text.find(w + " 1") == std::string::npos) {
-        addProblem(file, at, false, "configuration", "'" + w + "' takes 0 or 1 after one blank: the line changes nothing");
+    const ConfigWord* word = configWordNamed(w);
+    if (!word) {
+      unknownWord(file, at, w);
+      continue;
+    }
+    switch (word->value) {
+      case ConfigValue::size:
+        checkResolution(file, line, words, k, after, before);
+        k += 2;
+        break;
+      case ConfigValue::onOff:
+        if (text.find(w + " 0") == std::string::npos && text.find(w + " 1") == std::string::npos) {
+          addProblem(file, at, false, "configuration",
+                     "'" + w + "' takes 0 or 1 after one blank: the line changes nothing");
+        }
+        ++k;
+        break;
+      case ConfigValue::seconds: {
+        const std::string value = k + 1 < words.size() ? words[k + 1].text : "";
+        checkSeconds(file, at, w, value);
+        float end = 0.0f;
+        if (word->seconds == &RuntimeSettings::playEnd && readDecimal(value.c_str(), &end) && end > playEndTime) {
+          addProblem(file, at, false, "configuration",
+                     "demoEndTime " + number(end) + " is past " + number(playEndTime) +
+                         " s, the longest a production plays: it ends at " + number(playEndTime) + " s");
+        }
+        ++k;
+        break;
       }
-      ++k;
-    } else if (w == "demoStartTime") {
-      std::string value = k + 1 < words.size() ? words[k + 1].text : "";
-      if (!wholeNumber(value)) {
-        float start = 0.0f;
-        bool partly = readDecimal(value.c_str(), &start);
-        addProblem(file, at, false, "configuration",
-                   partly ? "demoStartTime '" + value + "' reads as " + number(start) +
-                                " (only the number at its start counts)"
-                          : "demoStartTime needs a number of seconds: the start time stays as it was");
-      }
-      ++k;
-    } else {
-      std::string hint;
-      for (const char* known : switchWords) {
-        size_t n = std::strlen(known);
-        if (w.compare(0, n, known) == 0 && w.size() > n && !isWordChar(w[n])) hint = std::string(" (write '") + known + " 1' or '" + known + " 0')";
-      }
-      addProblem(file, at, false, "configuration", "unknown configuration word '" + w + "'" + hint);
+      case ConfigValue::text:
+        addProblem(file, at, false, "configuration", "'" + w + "' is read only as the first word of its line");
+        break;
     }
   }
+}
+
+// What the settings leave to play: a start at or past the end plays nothing.
+void checkSpan(const std::string& file, const RuntimeSettings& s) {
+  if (s.demoStartTime < s.playEnd) return;
+  addProblem(file, {}, false, "configuration",
+             "demoStartTime (" + number(s.demoStartTime) + " s) is not before demoEndTime (" + number(s.playEnd) +
+                 " s): nothing plays");
 }
 
 void checkConfiguration(const std::string& file, const DataBuffer& data, RuntimeSettings& s) {
@@ -196,6 +238,7 @@ void checkConfiguration(const std::string& file, const DataBuffer& data, Runtime
                "the last line has no line break and is not read");
   }
   parseConfiguration(data, s);
+  checkSpan(file, s);
 }
 
 // The line of demo.qrn that names key, for "named by".
@@ -248,7 +291,7 @@ void checkSectionLine(const std::string& file, int line, const std::string& text
 void checkMainScript(ProductionFiles& production) {
   setFileAsker({"demo.qrn", {}, "", ""});
   DataBuffer data;
-  readDataFile("demo.qrn", data);
+  readDataFile("demo.qrn", data, &production.mainScriptFound);
   addCheckedFile("demo.qrn");
   MainScript script = parseMainScript(data);
   production.timelineFile = script.timeline;
@@ -279,7 +322,7 @@ void checkTimeline(ProductionFiles& production) {
   addCheckedFile(file);
   std::vector<int> editorLines;
   std::vector<std::string> lines = timelineLines(data, &editorLines);
-  production.sections = parseTimeline(data);
+  production.sections = parseTimeline(data, file);
   size_t k = 0;
   for (const TimelineSection& section : production.sections) {
     while (k < lines.size() && editorLines[k] != section.line) ++k;

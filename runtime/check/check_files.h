@@ -15,6 +15,7 @@
 #include "runtime/settings.h"
 
 struct ProductionFiles {
+  bool mainScriptFound = false;  // demo.qrn, loose or in the pack
   std::string configFile;
   std::string timelineFile;
   RuntimeSettings settings;

@@ -138,7 +138,7 @@ MainScript parseMainScript(const DataBuffer& data) {
   return script;
 }
 
-std::vector<TimelineSection> parseTimeline(const DataBuffer& data) {
+std::vector<TimelineSection> parseTimeline(const DataBuffer& data, const std::string& file) {
   std::vector<TimelineSection> sections;
   std::vector<int> editorLines;
   std::vector<std::string> lines = timelineLines(data, &editorLines);
@@ -146,6 +146,7 @@ std::vector<TimelineSection> parseTimeline(const DataBuffer& data) {
     const std::string& line = lines[k];
     TimelineSection section;
     section.line = editorLines[k];
+    section.file = file;
     section.name = keyValue(line, "name", ValueStyle::timeline);
     if (section.name.empty()) continue;
     readDecimal(keyValue(line, "start", ValueStyle::timeline).c_str(), &section.start);

@@ -26,8 +26,9 @@ struct TimelineSection {
   std::vector<std::string> outputs;
   int line = 0;      // where the section stands in the timeline file, as an editor counts lines
   size_t index = 0;  // its place among the timeline's sections, from 0
+  std::string file = {};  // the timeline file, for messages (empty where the reader was not told)
 };
-std::vector<TimelineSection> parseTimeline(const DataBuffer& data);
+std::vector<TimelineSection> parseTimeline(const DataBuffer& data, const std::string& file = "");
 // end - start, in float: the "length" its script and the play see.
 float sectionLength(const TimelineSection& section);
 

@@ -92,6 +92,38 @@ TEST_F(Capture, TwoCapturesOfTheSameRangeAreByteIdentical) {
   EXPECT_EQ(wavDataBytes(readBytes("a/soundtrack.wav")), 2u * 44100u * 2u * 2u);
 }
 
+// A folder that holds an earlier capture's frames is refused (old frames
+// beside new ones would read as one capture); --overwrite removes them first.
+TEST_F(Capture, AFolderOfEarlierFramesNeedsOverwrite) {
+  const std::vector<std::string> capture = {"--capture", "out", "--fps", "10", "--to", "0.5", "--size", "64x36"};
+  ASSERT_EQ(runQuorin(capture).exitStatus, 0) << readTextFile("run.log");
+  writeTextFile("out/frame_000999.png", "from a longer capture");
+  writeTextFile("out/notes.txt", "the author's");
+  ProcessResult refused = runQuorin(capture);
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(readTextFile("run.log").find("--capture out: the folder holds 6 frames of an earlier capture "
+                                         "(frame_*.png); add --overwrite to remove them first"),
+            std::string::npos)
+      << readTextFile("run.log");
+  EXPECT_TRUE(fs::exists("out/frame_000999.png"));
+  std::vector<std::string> overwrite = capture;
+  overwrite.push_back("--overwrite");
+  ASSERT_EQ(runQuorin(overwrite).exitStatus, 0) << readTextFile("run.log");
+  EXPECT_EQ(countFrames("out"), 5u);
+  EXPECT_FALSE(fs::exists("out/frame_000999.png"));
+  EXPECT_TRUE(fs::exists("out/notes.txt")) << "only frames go";
+}
+
+// "demoEndTime S": a capture without --to ends there, and --to may not pass it.
+TEST_F(Capture, TheConfiguredEndEndsACapture) {
+  std::ofstream("config.txt", std::ios::app) << "demoEndTime 1.5\n";
+  ASSERT_EQ(runQuorin({"--capture", "out", "--fps", "10", "--size", "64x36"}).exitStatus, 0) << readTextFile("run.log");
+  EXPECT_EQ(countFrames("out"), 15u);
+  EXPECT_EQ(runQuorin({"--bench", "--to", "3"}).exitStatus, 2);
+  EXPECT_NE(readTextFile("run.log").find("--to 3: the production ends at 1.5 s"), std::string::npos)
+      << readTextFile("run.log");
+}
+
 TEST_F(Capture, AFrameEqualsTheFirstFrameOfACaptureStartingAtItsTime) {
   // The lit mask (60 s to 90 s) depends on the time alone.
   ASSERT_EQ(runQuorin({"--capture", "long", "--fps", "10", "--from", "60", "--to", "61", "--size", "256x144"})
@@ -286,7 +318,7 @@ TEST(RunOptions, BadSwitchesGetAClearMessageAndANonZeroStatus) {
       {{"--bench", "--size", "12"}, "--size 12: the size must be WIDTHxHEIGHT", 2},
       {{"--from", "abc"}, "--from abc: the start must be a number of seconds", 2},
       {{"--bench", "--from", "20", "--to", "10"}, "--from must be before the end", 2},
-      {{"--bench", "--to", "400"}, "the demo ends at 296 s", 2},
+      {{"--overwrite"}, "--overwrite goes with --capture DIR", 2},
       {{"--frobnicate"}, "unknown switch --frobnicate", 2},
       {{"--capture"}, "--capture needs a value", 2},
       {{"--fps", "30"}, "go with --capture, --video or --bench", 2},

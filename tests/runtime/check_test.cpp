@@ -13,6 +13,9 @@
 #include "effects/framework/reference.h"
 #include "platform/platform.h"
 #include "runtime/authoring/comments.h"
+#include "runtime/check/check_files.h"
+#include "runtime/check/check_report.h"
+#include "runtime/configuration.h"
 #include "runtime/files/fatal.h"
 #include "runtime/run_options.h"
 #include "script/script.h"
@@ -110,6 +113,9 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
       "does not read it",
       "fx/traps.txt:16:12: error: no ';' at the end of line 16, so the next line is read as part of this "
       "statement: Variable named int not found.",
+      // Declared on the line the missing ';' ran into the statement before: declared all the same.
+      "fx/traps.txt:17:5: warning: 'd' is declared but no statement uses it and the code 'spektrometri' "
+      "does not read it",
       "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecHigh' not found: the code 'spektrometri' reads "
       "it as float on every frame",
       "fx/undeclared.txt:1:8: error: variable 'glenzBeatSpecLow' not found: the code 'spektrometri' reads "
@@ -130,7 +136,7 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
       "text first stands in the line): write 'end = ...' before it",
       "timeline.txt:11: warning: 'fx/spectrum.txt' starts at 296 s, at or after the production's end (296 "
       "s): it never plays",
-      "16 errors, 15 warnings in 10 files",
+      "16 errors, 16 warnings in 10 files",
   };
   EXPECT_EQ(linesOf(out), expected);
 
@@ -143,7 +149,7 @@ TEST(CheckMode, BrokenProductionReportsEveryProblemWithFileLineColumnAndKindInOr
             "{\"file\":\"fx/parse.txt\",\"line\":14,\"column\":3,\"severity\":\"error\",\"kind\":\"parse\","
             "\"message\":\"Undefined parameter tme.\",\"playText\":\"Error on line 13, col 10:\\n\\n \\u0009\\n"
             "\\u0009 tme = time;\\n\\nUndefined parameter tme.\"}");
-  EXPECT_EQ(json.back(), "{\"errors\":16,\"warnings\":15,\"files\":10}");
+  EXPECT_EQ(json.back(), "{\"errors\":16,\"warnings\":16,\"files\":10}");
 }
 
 TEST(CheckMode, SampleProductionChecksClean) {
@@ -221,6 +227,157 @@ TEST(CheckMode, ParseErrorsAreAllFoundAtTheEditorsLineAndColumn) {
     }
     EXPECT_EQ(got, c.expected) << c.body;
   }
+}
+
+// A timeline line that gives fewer parameters than its description reads is
+// the line's mistake, whatever its params look like; the check and a reload
+// (both through findParseErrors) and the play (loadEffect) say so there.
+TEST(CheckMode, AParameterTheTimelineLineDoesNotGiveIsToldAtThatLine) {
+  const std::string hint = " (the numbers go after 'params =' separated by commas, without blanks: params = 0.8,0.3)";
+  const std::string one =
+      "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/glow.txt:3 reads paramIn1";
+  const struct {
+    const char* params;
+    std::string expected;  // empty: no problem
+  } cases[] = {
+      {"", "timeline.txt:2: error: this section gives 0 parameters; fx/glow.txt:3 reads paramIn0" + hint},
+      {"params = 0.8;0.3", one + hint},
+      {"params = 0.8 0.3", one + hint},
+      {"params = high,0.3", one + hint},
+      {"params = 0.8,0.3", ""},
+      {"params = 1,2,3", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string timeline =
+        std::string("// the sections\nname = fx/glow.txt start = 0 end = 9 ") + c.params + "\n";
+    std::vector<TimelineSection> sections = parseTimeline(DataBuffer(timeline.begin(), timeline.end()), "timeline.txt");
+    ASSERT_EQ(sections.size(), 1u);
+    std::vector<Problem> problems;
+    findParseErrors(sections[0], "float glow = 0;\nglow = paramIn0 + paramIn1;\n", problems);
+    std::vector<std::string> got;
+    for (const Problem& p : problems) got.push_back(formatProblem(p));
+    EXPECT_EQ(got, c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected}) << c.params;
+  }
+  // Another unknown name stays the description's.
+  TimelineSection section;
+  section.name = "fx/glow.txt";
+  section.file = "timeline.txt";
+  std::vector<Problem> problems;
+  findParseErrors(section, "float glow = paramIn;\n", problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(formatProblem(problems[0]), "fx/glow.txt:2:14: error: Variable named paramIn not found.");
+}
+
+// The sample line of each kind of configuration word, with a value other
+// than the default.
+std::string sampleConfigLine(const ConfigWord& w) {
+  const std::string word = w.word;
+  switch (w.value) {
+    case ConfigValue::size: return word + " 640 480";
+    case ConfigValue::onOff: return word + (RuntimeSettings{}.*w.onOff ? " 0" : " 1");
+    case ConfigValue::seconds: return word + " 12.5";
+    case ConfigValue::text: return word + " Night Drive";
+  }
+  return word;
+}
+
+// Every word the configuration reader tests is one the check knows (no
+// warning, the setting read) and one --help lists: all three go by one list.
+TEST(CheckMode, EveryConfigurationWordIsKnownToTheCheckAndListedInHelp) {
+  ScopedTempDir dir;
+  const std::string help = runOptionsHelp();
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  for (const ConfigWord& w : configWords()) {
+    const std::string line = sampleConfigLine(w);
+    writeTextFile("config.txt", "[config]\n" + line + "\n");
+    startCheckReport();
+    ProductionFiles production;
+    checkMainScript(production);
+    for (const Problem& p : checkProblems()) ADD_FAILURE() << line << ": " << formatProblem(p);
+    const RuntimeSettings defaults;
+    const RuntimeSettings& got = production.settings;
+    switch (w.value) {
+      case ConfigValue::size: EXPECT_EQ(got.width, 640) << line; break;
+      case ConfigValue::onOff: EXPECT_NE(got.*w.onOff, defaults.*w.onOff) << line; break;
+      case ConfigValue::seconds: EXPECT_EQ(got.*w.seconds, 12.5f) << line; break;
+      case ConfigValue::text: EXPECT_EQ(got.title, "Night Drive") << line; break;
+    }
+    EXPECT_NE(help.find(std::string("\n  ") + w.word + " "), std::string::npos) << w.word << " is not in --help";
+  }
+}
+
+// One mistake, one problem, at the place to mend: a missing ";" that runs a
+// declaration into the one before it is not also a variable the code lacks;
+// a parameter the timeline line does not give is told at that line.
+TEST(CheckMode, OneMistakeIsOneProblemAtItsPlace) {
+  ScopedTempDir dir;
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  writeTextFile("config.txt", "[config]\nmusic 0\ndialog 0\n");
+  writeTextFile("timeline.txt", "name = fx/semi.txt start = 0 end = 10\n"
+                                "name = fx/p.txt start = 10 end = 20 params = 0.8;0.3\n");
+  const std::string spectrum =
+      "code = spektrometri\nvec3 cameraLookAt = vec3(0, 0, 0)\nvec3 cameraPosition = vec3(0, 1.5, 9);\n"
+      "float cameraPositionMul = 1;\nfloat cameraPositionMulDecrease = 0.0005;\nfloat glenzBeatSpecLow = 0;\n"
+      "float glenzBeatSpecHigh = paramIn0;\nfloat kirkkaus = 40;\nint numRevol = 5;\nfloat scaleX = 0.6;\n"
+      "float suuruus = 1;\n";
+  writeTextFile("fx/semi.txt", spectrum + "kirkkaus = 2;\n");
+  std::string withSemicolon = spectrum;
+  withSemicolon.replace(withSemicolon.find("vec3(0, 0, 0)"), 13, "vec3(0, 0, 0);");
+  writeTextFile("fx/p.txt", withSemicolon + "kirkkaus = paramIn1;\n");
+  std::string out;
+  runQuorin({"--check"}, out);
+  EXPECT_EQ(linesOf(out),
+            (std::vector<std::string>{
+                "fx/semi.txt:2:34: error: no ';' at the end of line 2, so the next line is read as part of this "
+                "statement: No brace open found after function vec3.",
+                "timeline.txt:1: error: this section gives 0 parameters; fx/semi.txt:7 reads paramIn0 (the numbers go "
+                "after 'params =' separated by commas, without blanks: params = 0.8,0.3)",
+                "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/p.txt:12 reads paramIn1 (the "
+                "numbers go after 'params =' separated by commas, without blanks: params = 0.8,0.3)",
+                "3 errors, 0 warnings in 5 files"}))
+      << out << readFile("check.err");
+}
+
+// The words' values: what the reader makes of them, said where it differs.
+TEST(CheckMode, ConfigurationValuesThatChangeNothingOrLessAreTold) {
+  ScopedTempDir dir;
+  writeTextFile("demo.qrn", "config = config.txt\ntimeline = timeline.txt\n");
+  const struct {
+    const char* lines;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"demoEndTime 120\ntitle Night Drive\nreload 1\n", {}},
+      {"demoEndTime 400\n", {"config.txt:2:1: warning: demoEndTime 400 is past 296 s, the longest a production plays: "
+                               "it ends at 296 s"}},
+      {"demoEndTime 2:00\n", {"config.txt:2:1: warning: demoEndTime '2:00' reads as 2 (only the number at its start "
+                                "counts)"}},
+      {"demoStartTime 50\ndemoEndTime 40\n",
+       {"config.txt: warning: demoStartTime (50 s) is not before demoEndTime (40 s): nothing plays"}},
+      {"title\n", {"config.txt:2:1: warning: 'title' needs a text after it: the title stays as it was"}},
+      {"fps 1 title Night\n", {"config.txt:2:7: warning: 'title' is read only as the first word of its line",
+                               "config.txt:2:13: warning: unknown configuration word 'Night'"}},
+  };
+  for (const auto& c : cases) {
+    writeTextFile("config.txt", std::string("[config]\n") + c.lines);
+    startCheckReport();
+    ProductionFiles production;
+    checkMainScript(production);
+    std::vector<std::string> got;
+    for (const Problem& p : checkProblems()) got.push_back(formatProblem(p));
+    EXPECT_EQ(got, c.expected) << c.lines;
+  }
+}
+
+// Without demo.qrn there is no production: that one file is missing, not
+// also the music it would have played.
+TEST(CheckMode, WithoutDemoQrnOnlyItIsMissing) {
+  ScopedTempDir dir;
+  std::string out;
+  ProcessResult run = runQuorin({"--check"}, out);
+  EXPECT_EQ(run.exitStatus, 1) << out << readFile("check.err");
+  EXPECT_EQ(linesOf(out),
+            (std::vector<std::string>{"demo.qrn: error: 'demo.qrn' not found", "1 error, 0 warnings in 1 file"}))
+      << out;
 }
 
 TEST(CheckModeDeathTest, CommentsTypedSoFarAreSavedWhenAScriptErrorEndsTheRun) {

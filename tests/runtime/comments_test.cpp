@@ -269,6 +269,17 @@ TEST(CommentsFile, SaveAndLoadRoundTrip) {
   EXPECT_EQ(loaded[1].text, "\xe4\xf6");
 }
 
+// No comments and no file: none is written. A file whose comments were all
+// deleted is written empty, so they do not come back.
+TEST(CommentsFile, NoCommentsWriteNoNewFile) {
+  ScopedTempDir dir;
+  ASSERT_TRUE(saveComments("comments.txt", {}, 1759));
+  EXPECT_FALSE(std::filesystem::exists("comments.txt"));
+  writeTextFile("comments.txt", "1.000 old\n");
+  ASSERT_TRUE(saveComments("comments.txt", {}, 1759));
+  EXPECT_EQ(readTextFile("comments.txt"), "# comments saved with build-revision 1759\n");
+}
+
 TEST(CommentsFile, FailedSaveKeepsThePreviousFile) {
   ScopedTempDir dir;
   writeTextFile("comments.txt", "1.000 old\n");

@@ -215,4 +215,22 @@ TEST(EndToEnd, AParseErrorEndsThePlayWithTheBoxTextAndStatus255) {
   EXPECT_NE(log.find(expected), std::string::npos) << log;
 }
 
+// A parameter the timeline line does not give: the line on stderr blames
+// the timeline line; the box keeps the parse error's text.
+TEST(EndToEnd, AMissingParameterEndsThePlayNamingTheTimelineLine) {
+  ScopedTempDir dir;
+  writeProduction("0", "start = 0 end = 300");
+  writeTextFile("timeline.txt", "// the sections\nname = fx/p.txt start = 0 end = 300 params = 0.8;0.3\n");
+  writeTextFile("fx/p.txt", readTextFile("fx/times.txt") + "float p = paramIn1;\n");
+  ProcessResult run = runProcess({binaryDir() + "/app/quorin"}, 60.0, "run.log");
+  std::string log = readTextFile("run.log");
+  ASSERT_FALSE(run.timedOut) << log;
+  EXPECT_EQ(run.exitStatus, 255) << log;
+  const std::string expected =
+      "timeline.txt:2: error: this section gives 1 parameter (paramIn0); fx/p.txt:20 reads paramIn1 (the numbers "
+      "go after 'params =' separated by commas, without blanks: params = 0.8,0.3)\n"
+      "ERROR: Error on line 19, col19:\n\nfloat p = paramIn1;\n\nVariable named paramIn1 not found.\n";
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
 }  // namespace

@@ -48,6 +48,33 @@ TEST(PlayFrame, EndsAtTheEndOnEscapeOrOnAQuitRequest) {
   EXPECT_FALSE(closed.goesOn);
 }
 
+// "demoEndTime S": the play ends at its own end, not the design's.
+TEST(PlayFrame, EndsAtTheConfiguredEnd) {
+  Loop loop(9.95f, false, false, [](PlayDesc& d) { d.endTime = 10.0f; });
+  loop.frame(40);
+  EXPECT_TRUE(loop.goesOn);
+  loop.frame(10);
+  EXPECT_FALSE(loop.goesOn) << loop.clock.demoTime;
+}
+
+// Without a display a line every 10 s of the clock says how far the play is,
+// the frame rate over those 10 s and the sections drawn (none here).
+TEST(PlayFrame, AHeadlessPlayTellsItsProgressEveryTenSeconds) {
+  Loop loop(5.0f, false, false, [](PlayDesc& d) {
+    d.tellProgress = true;
+    d.endTime = 120.0f;
+  });
+  testing::internal::CaptureStderr();
+  for (int k = 0; k < 400; ++k) loop.frame(50);  // 20 s at 20 frames per second
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "play: 15.0 s of 120 s, 20.0 frames per second, no section\n"
+            "play: 25.0 s of 120 s, 20.0 frames per second, no section\n");
+  Loop quiet(5.0f, false);
+  testing::internal::CaptureStderr();
+  for (int k = 0; k < 30; ++k) quiet.frame(1000);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 // --repeat: at the end the clock starts again from the start time and the
 // next frame moves the music there; each loop says so on stderr.
 TEST(PlayFrame, RepeatStartsAgainFromTheStartTime) {

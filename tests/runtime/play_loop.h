@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,7 +81,9 @@ struct Loop {
   bool resynced = false;  // some frame did
   bool goesOn = true;     // what the last frame said
 
-  explicit Loop(float startTime, bool authoring = true, bool repeat = false) {
+  // adjust changes what else the play is told before it starts.
+  explicit Loop(float startTime, bool authoring = true, bool repeat = false,
+                const std::function<void(PlayDesc&)>& adjust = {}) {
     keys = Keys{};
     now = 0;
     hasFocus = true;
@@ -110,6 +113,7 @@ struct Loop {
     desc.windowWidth = windowWidth;
     desc.windowHeight = windowHeight;
     desc.letterbox = {0, 0, windowWidth, windowHeight};
+    if (adjust) adjust(desc);
     startPlay(desc);
   }
   void frame(uint32_t frameMs = 20) {

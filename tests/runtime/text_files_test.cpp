@@ -14,7 +14,8 @@ bool sameSettings(const RuntimeSettings& a, const RuntimeSettings& b) {
   return a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.showFps == b.showFps &&
          a.makeFileList == b.makeFileList && a.musicEnabled == b.musicEnabled && a.showDialog == b.showDialog &&
          a.commentsEnabled == b.commentsEnabled && a.rewindEnabled == b.rewindEnabled &&
-         a.demoStartTime == b.demoStartTime;
+         a.reloadOnChange == b.reloadOnChange && a.demoStartTime == b.demoStartTime && a.playEnd == b.playEnd &&
+         a.title == b.title;
 }
 
 struct ConfigCase {
@@ -55,6 +56,19 @@ TEST(Configuration, LinesSetTheTableSettings) {
       {"only line feeds end lines", "fullscreen 1\r\nrewind 1\r\n",
        [](RuntimeSettings& s) { s.fullscreen = true; s.rewindEnabled = true; }},
       {"the last line needs its line feed", "rewind 1\nfullscreen 1", [](RuntimeSettings& s) { s.rewindEnabled = true; }},
+      {"reload", "reload 1\n", [](RuntimeSettings& s) { s.reloadOnChange = true; }},
+      {"end time", "demoEndTime 120\n", [](RuntimeSettings& s) { s.playEnd = 120.0f; }},
+      {"start and end apart", "demoStartTime 10\ndemoEndTime 95.5\n",
+       [](RuntimeSettings& s) { s.demoStartTime = 10.0f; s.playEnd = 95.5f; }},
+      {"end time with letters changes nothing", "demoEndTime late\n", [](RuntimeSettings&) {}},
+      {"an end past 296 s is 296 s", "demoEndTime 4000\n", [](RuntimeSettings&) {}},
+      {"title", "title  Night Drive \r\n", [](RuntimeSettings& s) { s.title = "Night Drive"; }},
+      {"a title switches nothing and no section", "title music 0 fullscreen 1 demoStartTime 5 [effect]\nrewind 1\n",
+       [](RuntimeSettings& s) { s.title = "music 0 fullscreen 1 demoStartTime 5 [effect]"; s.rewindEnabled = true; }},
+      {"an empty title keeps the title", "title\n", [](RuntimeSettings&) {}},
+      {"title counts only as the first word", "subtitle fps 0\n", [](RuntimeSettings& s) { s.showFps = false; }},
+      {"a title after [effect] is ignored", "[effect]\ntitle Other\n", [](RuntimeSettings&) {}},
+      {"a title with # is skipped whole", "title Demo #1\n", [](RuntimeSettings&) {}},
   };
   for (const ConfigCase& c : cases) {
     RuntimeSettings actual;
