@@ -19,6 +19,13 @@
 #include "runtime/files/problem.h"
 #include "script/curve.h"
 
+// One number the description writes as (part of) a variable's value: where it
+// stands in the body (a leading "-" included) and its text there.
+struct LiteralNumber {
+  size_t offset = 0;
+  std::string text;
+};
+
 struct Mesh;      // the mesh record, filled by the mesh loader
 struct Material;  // filled by the material loader
 
@@ -57,7 +64,20 @@ struct Variable {
   std::vector<std::shared_ptr<Mesh>> meshes;
   std::vector<std::shared_ptr<Material>> materials;
   std::vector<std::string> files;  // curve, mesh and material: the file of each item, for the authors' watch
+  // What the description writes for the value, for the authors' edits:
+  // statements that assign it (one that assigns a component counts for its
+  // vector), the value part of the latest one as written, and, when that is
+  // its only one, at the top level, and a plain number or vecN( numbers )
+  // with one number per component, each number's place in the body.
+  int32_t assignments = 0;
+  std::string valueText;
+  SourcePlace valueAt;
+  std::vector<LiteralNumber> literal;
 };
+
+// A variable an author can edit by its literal: one element, assigned once,
+// by plain numbers (see Variable::literal).
+bool hasEditableLiteral(const Variable& v);
 
 struct ParseState;  // the parsed statements and the parser's place (script/internal.h)
 
@@ -84,6 +104,9 @@ struct ScriptContext {
   // False for a parse that only looks for errors: statements name their
   // files (curves, meshes, materials, pictures) but read none.
   bool readsFiles = true;
+  // The body as parseScriptBody read it, so that an edit can tell whether the
+  // file changed since.
+  std::string parsedBody;
   std::unique_ptr<ParseState> parse;
 };
 
