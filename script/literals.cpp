@@ -93,6 +93,7 @@ void noteAssignment(ScriptContext& ctx, Variable& target, int32_t valueStart, in
   if (valueEnd > static_cast<int32_t>(parse.chunk.size())) valueEnd = static_cast<int32_t>(parse.chunk.size());
   ++v.assignments;
   v.literal.clear();
+  v.literalNode = nullptr;
   Reader reader{parse.chunk, valueStart, valueEnd, {}};
   reader.blanks();
   v.valueAt = sourcePlaceOf(ctx, reader.at);
@@ -100,8 +101,10 @@ void noteAssignment(ScriptContext& ctx, Variable& target, int32_t valueStart, in
   while (last > reader.at && isBlank(parse.chunk[last - 1])) --last;
   v.valueText = parse.chunk.substr(reader.at, last - reader.at);
   int32_t components = v.type == varInt ? 1 : floatComponents(v.type);
-  if (v.assignments != 1 || &v != &target || parse.currentBlock->parent || components == 0) return;
+  v.conditional = parse.currentBlock->parent != nullptr;
+  if (v.assignments != 1 || &v != &target || components == 0) return;
   if (parse.bodyOffsets.empty() || !readPlainValue(reader, components)) return;
+  v.literalNode = parse.currentBlock->children.empty() ? nullptr : parse.currentBlock->children.back().get();
   for (auto [begin, end] : reader.numbers) {
     size_t first = parse.bodyOffsets[begin];
     // a comment inside the number's characters leaves it out of the edits
@@ -112,6 +115,30 @@ void noteAssignment(ScriptContext& ctx, Variable& target, int32_t valueStart, in
 
 bool hasEditableLiteral(const Variable& v) {
   int32_t components = v.type == varInt ? 1 : floatComponents(v.type);
-  return v.assignments == 1 && v.count == 1 && !v.isAlias && components > 0 &&
+  return v.assignments == 1 && v.count == 1 && !v.isAlias && !v.conditional && components > 0 &&
          v.literal.size() == static_cast<size_t>(components);
+}
+
+namespace {
+
+void assignConstant(ScriptNode& node, float value) {
+  node.items.clear();
+  ExprItem item;
+  item.kind = itemConstant;
+  item.constant = value;
+  node.items.push_back(std::move(item));
+}
+
+}  // namespace
+
+void setLiteralValues(Variable& v, const std::vector<float>& values) {
+  if (!hasEditableLiteral(v) || !v.literalNode || values.size() != v.literal.size()) return;
+  ScriptNode& node = *v.literalNode;
+  if (values.size() == 1) {
+    assignConstant(node, values[0]);
+    return;
+  }
+  // vecN( a, b, ... ): one call item whose arguments are the numbers
+  if (node.items.size() != 1 || node.items[0].nodes.size() != values.size()) return;
+  for (size_t k = 0; k < values.size(); ++k) assignConstant(*node.items[0].nodes[k], values[k]);
 }

@@ -26,6 +26,7 @@ struct LiteralNumber {
   std::string text;
 };
 
+struct ScriptNode;  // a parsed statement (script/internal.h)
 struct Mesh;      // the mesh record, filled by the mesh loader
 struct Material;  // filled by the material loader
 
@@ -67,17 +68,22 @@ struct Variable {
   // What the description writes for the value, for the authors' edits:
   // statements that assign it (one that assigns a component counts for its
   // vector), the value part of the latest one as written, and, when that is
-  // its only one, at the top level, and a plain number or vecN( numbers )
+  // its only one and a plain number or vecN( numbers )
   // with one number per component, each number's place in the body.
   int32_t assignments = 0;
   std::string valueText;
   SourcePlace valueAt;
   std::vector<LiteralNumber> literal;
+  ScriptNode* literalNode = nullptr;  // the statement that assigns the literal
+  bool conditional = false;           // that statement is inside an if or while
 };
 
 // A variable an author can edit by its literal: one element, assigned once,
 // by plain numbers (see Variable::literal).
 bool hasEditableLiteral(const Variable& v);
+// While an author drags it: the literal's statement assigns these values (one
+// per component) from the next run on, until the description is read again.
+void setLiteralValues(Variable& v, const std::vector<float>& values);
 
 struct ParseState;  // the parsed statements and the parser's place (script/internal.h)
 

@@ -175,6 +175,8 @@ bool takeReloadRequest() {
   return asked;
 }
 
+void requestReload() { keys.reloadRequested = true; }
+
 bool loopActive(const AuthoringState& state) {
   return state.hasLoopA && state.hasLoopB && state.loopA < state.loopB;
 }

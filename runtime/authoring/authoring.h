@@ -58,8 +58,10 @@ void startAuthoringKeys(const AuthoringKeysDesc& desc);
 const AuthoringState& authoringKeys();
 // The timeline strip's click or drag: a jump taken on the next frame, as the keys take theirs.
 void requestTimeJump(float seconds);
-// True once after F5 went down.
+// True once after F5 went down (or an edit was written).
 bool takeReloadRequest();
+// The production read anew on the next frame, as F5 does.
+void requestReload();
 
 // --- The authors' frame: run by the frame loop with "rewind 1", between
 // reading the clock and drawing ----------------------------------------------

@@ -17,6 +17,7 @@ struct StripSection {
   std::vector<std::string> outputs;
   std::vector<float> params;
   int row = 0;  // set by packStripRows
+  size_t index = 0;  // the section's place in the timeline
 };
 
 // Rows as few as the overlaps need: by start time, each section goes into the

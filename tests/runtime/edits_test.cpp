@@ -232,3 +232,15 @@ TEST(Edits, EditKilledAtAnyMomentLeavesBeforeOrAfter) {
   std::printf("%d of %d kills landed mid-write\n", midWrite, attempts);
   EXPECT_GT(midWrite, 0) << "no kill landed mid-write: the before-or-after rule was never put to the test";
 }
+
+TEST(Edits, DraggedValuesTakeEffectOnTheNextRun) {
+  Parsed p = parseDescription("float a = -0.5;\nvec3 p = vec3(1, 2, 3);\n");
+  setLiteralValues(*findVariable(p.ctx, "a"), {0.25f});
+  setLiteralValues(*findVariable(p.ctx, "p"), {4.0f, 5.0f, -6.0f});
+  runBlock(p.ctx);
+  EXPECT_EQ(readFloat(p.ctx, "a"), 0.25f);
+  Vector3 v = readVector3(p.ctx, "p");
+  EXPECT_EQ(v.x, 4.0f);
+  EXPECT_EQ(v.y, 5.0f);
+  EXPECT_EQ(v.z, -6.0f);
+}
