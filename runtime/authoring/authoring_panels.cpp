@@ -406,16 +406,6 @@ void drawVariableWatch(const FrameClock& clock, float width, float bottom) {
   ImGui::End();
 }
 
-// Ctrl+Z undoes the latest edit; Ctrl+Y and Ctrl+Shift+Z do it again.
-void editKeys() {
-  ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || !io.KeyCtrl) return;
-  bool z = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Z), false);
-  bool y = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Y), false);
-  if (z && !io.KeyShift) undoLastEdit();
-  if (y || (z && io.KeyShift)) redoLastEdit();
-}
-
 }  // namespace
 
 bool startAuthoringPanels() {
@@ -434,7 +424,6 @@ void drawAuthoringPanels(const AuthoringState& state, AuthoringSession& session,
   if (!panels.started) return;
   double begin = platform::monotonicSeconds();
   platform::beginPanelFrame();
-  editKeys();
   ImVec2 size = ImGui::GetIO().DisplaySize;
   float bottom = size.y;
   if (state.showTimelineStrip) bottom = drawTimelineStrip(state, clock, total, size.x, bottom);

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "runtime/authoring/authoring_panels.h"
 #include "runtime/authoring/comments.h"
+#include "runtime/authoring/edit_actions.h"
 #include "runtime/authoring/music_envelope.h"
 #include "runtime/music/music.h"
 #include "runtime/settings.h"
@@ -106,4 +107,5 @@ void drawAuthoringView(AuthoringSession& session, const FrameClock& clock) {
     session.lastStatus = status;
   }
   drawAuthoringPanels(state, session, clock, line, playEndTime);
+  if (int step = takeEditStep()) step < 0 ? undoLastEdit() : redoLastEdit();
 }

@@ -62,24 +62,21 @@ void writeSectionEdit(const TimelineSection& s, float start, float end) {
   finish(path, text, rewriteSectionTimes(text, s.line, s.start, s.end, start, end));
 }
 
-void undoLastEdit() {
+namespace {
+
+void stepJournal(bool undo) {
   std::string path, problem;
-  if (undoEdit(journal, &path, &problem)) {
-    say("undone in " + path);
-    requestReload();
-  } else {
+  if (!(undo ? undoEdit : redoEdit)(journal, &path, &problem)) {
     say(problem);
+    return;
   }
+  say((undo ? "undone in " : "done again in ") + path);
+  requestReload();
 }
 
-void redoLastEdit() {
-  std::string path, problem;
-  if (redoEdit(journal, &path, &problem)) {
-    say("done again in " + path);
-    requestReload();
-  } else {
-    say(problem);
-  }
-}
+}  // namespace
+
+void undoLastEdit() { stepJournal(true); }
+void redoLastEdit() { stepJournal(false); }
 
 const std::string& editNotice() { return notice; }
