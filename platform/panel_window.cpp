@@ -23,6 +23,12 @@ struct PanelMouse {
   float y = 0.0f;
   bool held[3] = {};
   bool pressed[3] = {};  // pressed since the last frame, so a click shorter than a frame counts
+  // Where the first of those presses was: a frame sees the press there, and
+  // the pointer's later moves on the next frame, so that a drag starts where
+  // it was pressed however slow the frames are.
+  bool pressAtKept = false;
+  float pressX = 0.0f;
+  float pressY = 0.0f;
 };
 
 struct PanelState {
@@ -109,6 +115,11 @@ void trackMouse(PanelMouse& mouse, const SDL_Event& event) {
       if (k < 0) break;
       mouse.held[k] = event.type == SDL_MOUSEBUTTONDOWN;
       if (mouse.held[k]) mouse.pressed[k] = true;
+      if (mouse.held[k] && !mouse.pressAtKept) {
+        mouse.pressAtKept = true;
+        mouse.pressX = mouse.x;
+        mouse.pressY = mouse.y;
+      }
       break;
     }
     case SDL_WINDOWEVENT:
@@ -128,6 +139,8 @@ void beginPanelFrame() {
   ImGuiIO& io = ImGui::GetIO();
   PanelMouse& mouse = panels.mouse;
   io.MousePos = mouse.inside ? ImVec2(mouse.x, mouse.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  if (mouse.pressAtKept) io.MousePos = ImVec2(mouse.pressX, mouse.pressY);
+  mouse.pressAtKept = false;
   for (int k = 0; k < 3; ++k) {
     io.MouseDown[k] = mouse.held[k] || mouse.pressed[k];
     mouse.pressed[k] = false;

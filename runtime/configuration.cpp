@@ -1,6 +1,7 @@
 #include "runtime/configuration.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "runtime/files/text_readers.h"
 
@@ -44,6 +45,25 @@ void readStartTime(const std::string& line, RuntimeSettings& s) {
   if (readDecimal(p, &value)) s.demoStartTime = value;
 }
 
+// "tempo BPM [FIRST_BEAT_S [BEATS_PER_BAR]]", with "tempo" the line's first
+// word (no design line holds it); a tempo that is not above 0 sets no grid.
+void readTempo(const std::string& line, RuntimeSettings& s) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 6, "tempo ") != 0) return;
+  float numbers[3] = {0.0f, 0.0f, 4.0f};
+  const char* p = line.c_str() + at + 5;
+  for (float& number : numbers) {
+    char* end = nullptr;
+    if (!readDecimal(p, &number)) break;
+    std::strtof(p, &end);
+    p = end;
+  }
+  if (!(numbers[0] > 0.0f) || !(numbers[2] >= 1.0f)) return;
+  s.tempo = numbers[0];
+  s.firstBeat = numbers[1];
+  s.beatsPerBar = static_cast<int>(numbers[2]);
+}
+
 void applyConfigLine(const std::string& line, RuntimeSettings& s) {
   for (const ResolutionSetting& r : resolutions) {
     if (containsText(line, r.text)) {
@@ -62,6 +82,7 @@ void applyConfigLine(const std::string& line, RuntimeSettings& s) {
     }
   }
   if (containsText(line, "demoStartTime")) readStartTime(line, s);
+  readTempo(line, s);
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ int runDemo(const std::vector<std::string>& args) {
   play.letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
   startPlay(play);
   if (s.rewindEnabled) {
-    startAuthoringSession(timelinePath, s.reloadOnChange);
+    startAuthoringSession(timelinePath, s.reloadOnChange, {s.tempo, s.firstBeat, s.beatsPerBar});
     startAuthoringView();
   }
   while (runPlayFrame()) {

@@ -17,6 +17,10 @@ struct RuntimeSettings {
   bool rewindEnabled = false;
   bool reloadOnChange = false;  // "reload 1": with the authoring keys, reload when a file changes
   float demoStartTime = 0.0f;
+  // "tempo BPM [FIRST_BEAT_S [BEATS_PER_BAR]]": the authors' beat grid; 0 beats per minute: none.
+  float tempo = 0.0f;
+  float firstBeat = 0.0f;
+  int beatsPerBar = 4;
   float displayAspect = 4.0f / 3.0f;  // replaced by the desktop's shape at start-up
   std::string configFile;  // the configuration file demo.qrn names, for messages
 };

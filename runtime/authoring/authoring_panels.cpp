@@ -12,6 +12,7 @@
 #include "platform/panel_window.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "runtime/authoring/authoring_view.h"
 #include "runtime/authoring/comments.h"
 #include "runtime/authoring/edit_actions.h"
 #include "runtime/authoring/loudness_envelope.h"
@@ -175,6 +176,23 @@ void drawMarks(ImDrawList* draw, const StripView& view, const StripGeometry& g, 
   }
 }
 
+// Bars and beats over the envelope, and what the grid is.
+void drawBeats(ImDrawList* draw, const StripView& view, const StripGeometry& g, float top, float bottom) {
+  const BeatGrid& beats = authoringSession.beats;
+  for (const BeatMark& m : beatMarks(beats, view, g)) {
+    float x = stripXAt(view, g, m.time);
+    draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), m.bar ? IM_COL32(255, 200, 90, 170) : IM_COL32(255, 200, 90, 70));
+  }
+  char text[96];
+  if (beats.tempo > 0.0f) {
+    std::snprintf(text, sizeof text, "tempo %g, %d to the bar", static_cast<double>(beats.tempo), beats.beatsPerBar);
+  } else {
+    std::snprintf(text, sizeof text, "no beat grid: write `tempo BPM FIRST_BEAT` in the configuration");
+  }
+  ImVec2 size = ImGui::CalcTextSize(text);
+  draw->AddText(ImVec2(g.left + g.width - size.x - 4, bottom - size.y), IM_COL32(255, 210, 120, 255), text);
+}
+
 void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, const StripView& view,
                   const StripGeometry& g) {
   for (const StripSection& s : sections) {
@@ -239,6 +257,19 @@ void dragSection(float pointer, bool held) {
   if (drag.part == SectionDrag::start) start = std::min(start + moved, end);
   if (drag.part == SectionDrag::end) end = std::max(end + moved, start);
   if (drag.part == SectionDrag::whole) start += moved, end += moved;
+  // Snapped to the beat grid unless Shift is held; a whole section moves by whole beats.
+  const BeatGrid& beats = authoringSession.beats;
+  if (!ImGui::GetIO().KeyShift) {
+    if (drag.part == SectionDrag::whole) {
+      float snapped = snapToBeat(beats, start);
+      end += snapped - start;
+      start = snapped;
+    } else if (drag.part == SectionDrag::start) {
+      start = std::min(snapToBeat(beats, start), end);
+    } else {
+      end = std::max(snapToBeat(beats, end), start);
+    }
+  }
   live.start = start;
   live.end = end;
   if (held) return;
@@ -299,6 +330,7 @@ float drawTimelineStrip(const AuthoringState& state, const FrameClock& clock, fl
   float bottom = origin.y + stripHeight;
   float envelopeTop = g.rowsTop + rowHeight * static_cast<float>(rows);
   drawEnvelope(draw, panels.view, g, envelopeTop);
+  drawBeats(draw, panels.view, g, envelopeTop, bottom);
   drawMarks(draw, panels.view, g, origin.y, bottom);
   drawSections(draw, sections, panels.view, g);
   drawTimeMarks(draw, state, clock, panels.view, g, origin.y, bottom);

@@ -30,8 +30,9 @@ std::vector<std::string> activeSections(float time) {
 
 void beforeProductionLoad() { startRecordingProduction(); }
 
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange) {
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, const BeatGrid& beats) {
   AuthoringSession& session = authoringSession;
+  session.beats = beats;
   session.timelinePath = timelinePath;
   session.reloadOnChange = reloadOnChange;
   finishRecordingProduction(timelinePath);

@@ -9,6 +9,7 @@
 
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/file_watch.h"
+#include "runtime/authoring/timeline_strip.h"
 #include "runtime/files/problem.h"
 #include "runtime/frame_clock.h"
 
@@ -29,13 +30,14 @@ struct AuthoringSession {
   double reloadStart = 0.0;        // seconds, for the "reload: done in" line
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
   double panelMs = 0.0;            // CPU time of the panels, smoothed like the effects' figures
+  BeatGrid beats;                  // the configuration's "tempo"; times set in the strip snap to it
 };
 
 extern AuthoringSession authoringSession;
 
 // Around the start-up load (loadEffects), with the authoring keys on.
 void beforeProductionLoad();
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange);
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, const BeatGrid& beats);
 
 // The section starts PageDown and PageUp move between: the timeline's and the comments'.
 void collectSectionStarts(std::vector<float>& times);

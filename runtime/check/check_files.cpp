@@ -155,6 +155,8 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
         addProblem(file, at, false, "configuration", "'" + w + "' takes 0 or 1 after one blank: the line changes nothing");
       }
       ++k;
+    } else if (w == "tempo") {
+      while (k + 1 < words.size() && wholeNumber(words[k + 1].text)) ++k;
     } else if (w == "demoStartTime") {
       std::string value = k + 1 < words.size() ? words[k + 1].text : "";
       if (!wholeNumber(value)) {

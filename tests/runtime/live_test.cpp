@@ -59,7 +59,7 @@ class Live : public ::testing::Test {
     authoringSession = AuthoringSession{};
     beforeProductionLoad();
     loadEffects("timeline.txt");
-    startAuthoringSession("timeline.txt", true);
+    startAuthoringSession("timeline.txt", true, {});
     testing::internal::GetCapturedStderr();
   }
 

@@ -20,6 +20,8 @@ prepareProductionRun "$out" panels "$production"
 mkdir -p "$work/run/duvova"
 # Music, so that the strip has a loudness envelope to show.
 sed -i 's/^music 0/music 1/' "$work/run/config.txt"
+# A beat grid (a beat every 0.5575 s), drawn in the strip; section edges snap to it.
+echo "tempo 107.625 0 4" >> "$work/run/config.txt"
 "$makeMusic" --seconds 40 "$work/run/duvova/dodazovar.mp3" > "$work/make_music.log" 2>&1 ||
   { echo "FAIL: make_music"; cat "$work/make_music.log"; exit 1; }
 
@@ -102,8 +104,9 @@ for x in 420 410 400 390 388; do xdotool mousemove --window "$window" "$x" 310; 
 xdotool mouseup 1
 xdotool mousemove 1200 1000
 waitUntil logHas "edit: timeline.txt written" || fail "the dragged section end was not written"
-grep -q '^name = fx/second.txt start = 10 end = 1[78][0-9.]*$' "$work/run/timeline.txt" ||
-  fail "the timeline line does not end near 180 s: $(sed -n 2p "$work/run/timeline.txt")"
+end=$(sed -n 's/^name = fx\/second.txt start = 10 end = \([0-9.]*\)$/\1/p' "$work/run/timeline.txt")
+awk -v e="$end" 'BEGIN { b = 60 / 107.625; k = e / b; exit !(e > 175 && e < 185 && (k - int(k + 0.5))^2 < 1e-6) }' ||
+  fail "the timeline line does not end on a beat near 180 s: $(sed -n 2p "$work/run/timeline.txt")"
 [ "$(sed '2d' "$work/run/timeline.txt")" = "$before" ] || fail "the edit changed other lines of the timeline"
 waitUntil logHas "reload: done" || fail "the timeline was not read again after the edit"
 
