@@ -103,7 +103,7 @@ std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, con
   if (!(grid.tempo > 0.0f) || grid.beatsPerBar < 1 || !(view.end > view.start)) return marks;
   double beat = 60.0 / grid.tempo;
   double pixelsPerBeat = g.width / (view.end - view.start) * beat;
-  int step = pixelsPerBeat >= 6.0 ? 1 : pixelsPerBeat * grid.beatsPerBar >= 6.0 ? grid.beatsPerBar : 0;
+  int step = pixelsPerBeat >= 6.0 ? 1 : pixelsPerBeat * grid.beatsPerBar >= 4.0 ? grid.beatsPerBar : 0;
   if (step == 0) return marks;
   long first = static_cast<long>(std::ceil((view.start - grid.firstBeat) / beat));
   long last = static_cast<long>(std::floor((view.end - grid.firstBeat) / beat));

@@ -76,7 +76,7 @@ struct BeatMark {
   bool bar = false;  // the bar's first beat
 };
 // The beats across the view where they are at least 6 pixels apart, else the
-// bars alone where those are (beats fade out when zoomed far out); none beyond.
+// bars alone where those are 4 apart (beats fade out when zoomed far out); none beyond.
 std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, const StripGeometry& g);
 
 // A steady colour for an effect code, 0xAABBGGRR (ImGui's order), fully opaque.

@@ -183,9 +183,9 @@ TEST(TimelineStrip, BeatsWhereTheyFitAndBarsFurtherOut) {
   EXPECT_TRUE(close[0].bar);
   EXPECT_FALSE(close[1].bar);
   EXPECT_TRUE(close[4].bar);
-  EXPECT_TRUE(beatMarks(grid, {0.0f, 300.0f}, g).empty());  // 1 px a beat, 4 px a bar: none
-  std::vector<BeatMark> bars = beatMarks(grid, {0.0f, 100.0f}, g);  // 3 px a beat, 12 px a bar
-  ASSERT_EQ(bars.size(), 51u);
+  EXPECT_TRUE(beatMarks(grid, {0.0f, 600.0f}, g).empty());  // 0.5 px a beat, 2 px a bar: none
+  std::vector<BeatMark> bars = beatMarks(grid, {0.0f, 300.0f}, g);  // 1 px a beat, 4 px a bar
+  ASSERT_EQ(bars.size(), 151u);
   for (const BeatMark& m : bars) EXPECT_TRUE(m.bar);
   EXPECT_TRUE(beatMarks(BeatGrid{}, {0.0f, 10.0f}, g).empty());
 }
