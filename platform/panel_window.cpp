@@ -23,12 +23,13 @@ struct PanelMouse {
   float y = 0.0f;
   bool held[3] = {};
   bool pressed[3] = {};  // pressed since the last frame, so a click shorter than a frame counts
-  // Where the first of those presses was: a frame sees the press there, and
-  // the pointer's later moves on the next frame, so that a drag starts where
-  // it was pressed however slow the frames are.
-  bool pressAtKept = false;
-  float pressX = 0.0f;
-  float pressY = 0.0f;
+  // Where the first press or release since the last frame was: a frame sees
+  // the button change there, and the pointer's later moves on the next frame,
+  // so that a drag starts where it was pressed and ends where it was released
+  // however slow the frames are.
+  bool buttonAtKept = false;
+  float buttonX = 0.0f;
+  float buttonY = 0.0f;
 };
 
 struct PanelState {
@@ -115,10 +116,10 @@ void trackMouse(PanelMouse& mouse, const SDL_Event& event) {
       if (k < 0) break;
       mouse.held[k] = event.type == SDL_MOUSEBUTTONDOWN;
       if (mouse.held[k]) mouse.pressed[k] = true;
-      if (mouse.held[k] && !mouse.pressAtKept) {
-        mouse.pressAtKept = true;
-        mouse.pressX = mouse.x;
-        mouse.pressY = mouse.y;
+      if (!mouse.buttonAtKept) {
+        mouse.buttonAtKept = true;
+        mouse.buttonX = mouse.x;
+        mouse.buttonY = mouse.y;
       }
       break;
     }
@@ -139,8 +140,8 @@ void beginPanelFrame() {
   ImGuiIO& io = ImGui::GetIO();
   PanelMouse& mouse = panels.mouse;
   io.MousePos = mouse.inside ? ImVec2(mouse.x, mouse.y) : ImVec2(-FLT_MAX, -FLT_MAX);
-  if (mouse.pressAtKept) io.MousePos = ImVec2(mouse.pressX, mouse.pressY);
-  mouse.pressAtKept = false;
+  if (mouse.buttonAtKept) io.MousePos = ImVec2(mouse.buttonX, mouse.buttonY);
+  mouse.buttonAtKept = false;
   for (int k = 0; k < 3; ++k) {
     io.MouseDown[k] = mouse.held[k] || mouse.pressed[k];
     mouse.pressed[k] = false;

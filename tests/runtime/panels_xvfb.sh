@@ -124,8 +124,12 @@ grep -q '^float kirkkaus = [0-9.]*;$' "$work/run/fx/second.txt" || fail "kirkkau
 grep -q '^float kirkkaus = 200;$' "$work/run/fx/second.txt" && fail "the dragged value is still 200"
 [ "$(grep -v kirkkaus "$work/run/fx/second.txt")" = "$(grep -v kirkkaus "$work/run/fx/second.txt.orig")" ] ||
   fail "the edit changed other lines of fx/second.txt"
-# Ctrl+Z undoes it, byte for byte.
-xdotool key ctrl+z
+# Ctrl+Z undoes it, byte for byte (Ctrl held over a few frames, as a hand holds it).
+xdotool keydown ctrl
+sleep 0.5
+xdotool key z
+sleep 0.5
+xdotool keyup ctrl
 waitUntil logHas "edit: undone in fx/second.txt" || fail "Ctrl+Z did not undo the edit"
 cmp -s "$work/run/fx/second.txt" "$work/run/fx/second.txt.orig" || fail "undo did not restore fx/second.txt byte for byte"
 echo "edits: $(sed -n 2p "$work/run/timeline.txt"); screenshot $out/panels_value_drag.png"
