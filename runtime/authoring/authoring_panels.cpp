@@ -190,7 +190,9 @@ void drawBeats(ImDrawList* draw, const StripView& view, const StripGeometry& g, 
     std::snprintf(text, sizeof text, "no beat grid: write `tempo BPM FIRST_BEAT` in the configuration");
   }
   ImVec2 size = ImGui::CalcTextSize(text);
-  draw->AddText(ImVec2(g.left + g.width - size.x - 4, bottom - size.y), IM_COL32(255, 210, 120, 255), text);
+  ImVec2 at(g.left + g.width - size.x - 4, bottom - size.y);
+  draw->AddRectFilled(ImVec2(at.x - 3, at.y), ImVec2(at.x + size.x + 3, bottom), IM_COL32(0, 0, 0, 200));
+  draw->AddText(at, IM_COL32(255, 210, 120, 255), text);
 }
 
 void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, const StripView& view,
