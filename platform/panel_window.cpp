@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cfloat>
 #include <cstdio>
 
 #include "platform/panel_events.h"
@@ -12,10 +13,30 @@
 namespace platform {
 namespace {
 
+// The pointer as the window's own events tell it. The SDL backend asks X for
+// the global pointer and only while the window has the keyboard or mouse
+// focus, which a window under a bare X server (no window manager) may never
+// get: it then saw the press that started a drag and nothing after it.
+struct PanelMouse {
+  bool inside = false;
+  float x = 0.0f;
+  float y = 0.0f;
+  bool held[3] = {};
+  bool pressed[3] = {};  // pressed since the last frame, so a click shorter than a frame counts
+  // Where the first press or release since the last frame was: a frame sees
+  // the button change there, and the pointer's later moves on the next frame,
+  // so that a drag starts where it was pressed and ends where it was released
+  // however slow the frames are.
+  bool buttonAtKept = false;
+  float buttonX = 0.0f;
+  float buttonY = 0.0f;
+};
+
 struct PanelState {
   ImGuiContext* imgui = nullptr;
   bool sdlBackend = false;
   bool glBackend = false;
+  PanelMouse mouse;
 };
 
 PanelState panels;
@@ -68,9 +89,63 @@ void stopPanels() {
   panels = PanelState{};
 }
 
+namespace {
+
+int buttonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+void trackMouse(PanelMouse& mouse, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      mouse.inside = true;
+      mouse.x = static_cast<float>(event.motion.x);
+      mouse.y = static_cast<float>(event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      mouse.inside = true;
+      mouse.x = static_cast<float>(event.button.x);
+      mouse.y = static_cast<float>(event.button.y);
+      int k = buttonIndex(event.button.button);
+      if (k < 0) break;
+      mouse.held[k] = event.type == SDL_MOUSEBUTTONDOWN;
+      if (mouse.held[k]) mouse.pressed[k] = true;
+      if (!mouse.buttonAtKept) {
+        mouse.buttonAtKept = true;
+        mouse.buttonX = mouse.x;
+        mouse.buttonY = mouse.y;
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE && !mouse.held[0]) mouse.inside = false;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void beginPanelFrame() {
   ImGui_ImplOpenGL2_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The events' pointer over what the backend read (see PanelMouse).
+  ImGuiIO& io = ImGui::GetIO();
+  PanelMouse& mouse = panels.mouse;
+  io.MousePos = mouse.inside ? ImVec2(mouse.x, mouse.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+  if (mouse.buttonAtKept) io.MousePos = ImVec2(mouse.buttonX, mouse.buttonY);
+  mouse.buttonAtKept = false;
+  for (int k = 0; k < 3; ++k) {
+    io.MouseDown[k] = mouse.held[k] || mouse.pressed[k];
+    mouse.pressed[k] = false;
+  }
   ImGui::NewFrame();
 }
 
@@ -82,7 +157,9 @@ void endPanelFrame() {
 bool panelsWantKeyboard() { return panels.glBackend && ImGui::GetIO().WantTextInput; }
 
 void feedPanelEvent(const SDL_Event& event) {
-  if (panels.glBackend) ImGui_ImplSDL2_ProcessEvent(&event);
+  if (!panels.glBackend) return;
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  trackMouse(panels.mouse, event);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "runtime/configuration.h"
 
 #include <cctype>
+#include <cstdlib>
 
 #include "runtime/files/text_readers.h"
 
@@ -31,6 +32,25 @@ void readSecondWordSeconds(const std::string& line, float& seconds) {
   if (readDecimal(p, &value)) seconds = value;
 }
 
+// "tempo BPM [FIRST_BEAT_S [BEATS_PER_BAR]]", with "tempo" the line's first
+// word (no design line holds it); a tempo that is not above 0 sets no grid.
+void readTempo(const std::string& line, RuntimeSettings& s) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, 6, "tempo ") != 0) return;
+  float numbers[3] = {0.0f, 0.0f, 4.0f};
+  const char* p = line.c_str() + at + 5;
+  for (float& number : numbers) {
+    char* end = nullptr;
+    if (!readDecimal(p, &number)) break;
+    std::strtof(p, &end);
+    p = end;
+  }
+  if (!(numbers[0] > 0.0f) || !(numbers[2] >= 1.0f)) return;
+  s.tempo = numbers[0];
+  s.firstBeat = numbers[1];
+  s.beatsPerBar = static_cast<int>(numbers[2]);
+}
+
 void applyConfigLine(const std::string& line, RuntimeSettings& s) {
   for (const ConfigWord& w : configWords()) {
     switch (w.value) {
@@ -56,6 +76,9 @@ void applyConfigLine(const std::string& line, RuntimeSettings& s) {
         break;
       case ConfigValue::text:
         break;  // a line of its own: readTitleLine
+      case ConfigValue::beatGrid:
+        readTempo(line, s);
+        break;
     }
   }
 }
@@ -76,6 +99,7 @@ const std::vector<ConfigWord>& configWords() {
       {"demoStartTime", ConfigValue::seconds, nullptr, &RuntimeSettings::demoStartTime},
       {"demoEndTime", ConfigValue::seconds, nullptr, &RuntimeSettings::playEnd},
       {"title", ConfigValue::text},
+      {"tempo", ConfigValue::beatGrid},
   };
   return words;
 }

@@ -19,6 +19,7 @@ enum class ConfigValue {
   size,     // "resolution W H": one of the listed sizes
   onOff,    // "WORD 0" / "WORD 1"
   seconds,  // the line's second word, read as a number
+  beatGrid,  // "tempo BPM [FIRST_BEAT_S [BEATS_PER_BAR]]", the line's first word
   text,     // the rest of the line
 };
 

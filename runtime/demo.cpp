@@ -294,7 +294,7 @@ int runDemo(const std::vector<std::string>& args) {
   play.letterbox = letterboxViewport(s.width, s.height, outputAspect, contentAspect);
   startPlay(play);
   if (s.rewindEnabled) {
-    startAuthoringSession(timelinePath, s.reloadOnChange, s.playEnd);
+    startAuthoringSession(timelinePath, s.reloadOnChange, s.playEnd, {s.tempo, s.firstBeat, s.beatsPerBar});
     startMusicLoudness();
   }
   while (runPlayFrame()) {

@@ -28,6 +28,10 @@ struct RuntimeSettings {
   float demoStartTime = 0.0f;
   float playEnd = playEndTime;        // "demoEndTime S": the play ends at the first frame at or past S
   std::string title = windowCaption;  // "title TEXT": the window's title
+  // "tempo BPM [FIRST_BEAT_S [BEATS_PER_BAR]]": the authors' beat grid; 0 beats per minute: none.
+  float tempo = 0.0f;
+  float firstBeat = 0.0f;
+  int beatsPerBar = 4;
   float displayAspect = 4.0f / 3.0f;  // replaced by the desktop's shape at start-up
   std::string configFile;  // the configuration file demo.qrn names, for messages
 };

@@ -177,6 +177,11 @@ void parseStatement(ScriptContext& ctx, std::string_view chunk);
 // after it meet the scopes and names they would have met.
 void parseStandIn(ScriptContext& ctx, std::string_view chunk);
 
+// After a statement's value was parsed from valueStart up to the ";" at
+// valueEnd (literals.cpp): counts the assignment on its variable (the vector
+// of a component) and records the value as written and its plain numbers.
+void noteAssignment(ScriptContext& ctx, Variable& target, int32_t valueStart, int32_t valueEnd);
+
 // --- Parse errors (lexer.cpp) ----------------------------------------------
 
 // The one exception of the language: it carries a parse error from the

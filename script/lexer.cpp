@@ -240,6 +240,7 @@ std::optional<ScriptProblem> parseScriptBody(ScriptContext& ctx, std::string_vie
                                              const std::vector<size_t>& skippedChunks) {
   ParseState& parse = *ctx.parse;
   parse.body = body;
+  ctx.parsedBody = std::string(body);
   parse.bodyLineStarts = lineStartsOf(body);
   std::vector<std::string_view> chunks = cutChunks(body);
   try {

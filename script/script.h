@@ -19,6 +19,14 @@
 #include "runtime/files/problem.h"
 #include "script/curve.h"
 
+// One number the description writes as (part of) a variable's value: where it
+// stands in the body (a leading "-" included) and its text there.
+struct LiteralNumber {
+  size_t offset = 0;
+  std::string text;
+};
+
+struct ScriptNode;  // a parsed statement (script/internal.h)
 struct Mesh;      // the mesh record, filled by the mesh loader
 struct Material;  // filled by the material loader
 
@@ -57,7 +65,25 @@ struct Variable {
   std::vector<std::shared_ptr<Mesh>> meshes;
   std::vector<std::shared_ptr<Material>> materials;
   std::vector<std::string> files;  // curve, mesh and material: the file of each item, for the authors' watch
+  // What the description writes for the value, for the authors' edits:
+  // statements that assign it (one that assigns a component counts for its
+  // vector), the value part of the latest one as written, and, when that is
+  // its only one and a plain number or vecN( numbers )
+  // with one number per component, each number's place in the body.
+  int32_t assignments = 0;
+  std::string valueText;
+  SourcePlace valueAt;
+  std::vector<LiteralNumber> literal;
+  ScriptNode* literalNode = nullptr;  // the statement that assigns the literal
+  bool conditional = false;           // that statement is inside an if or while
 };
+
+// A variable an author can edit by its literal: one element, assigned once,
+// by plain numbers (see Variable::literal).
+bool hasEditableLiteral(const Variable& v);
+// While an author drags it: the literal's statement assigns these values (one
+// per component) from the next run on, until the description is read again.
+void setLiteralValues(Variable& v, const std::vector<float>& values);
 
 struct ParseState;  // the parsed statements and the parser's place (script/internal.h)
 
@@ -84,6 +110,9 @@ struct ScriptContext {
   // False for a parse that only looks for errors: statements name their
   // files (curves, meshes, materials, pictures) but read none.
   bool readsFiles = true;
+  // The body as parseScriptBody read it, so that an edit can tell whether the
+  // file changed since.
+  std::string parsedBody;
   std::unique_ptr<ParseState> parse;
 };
 

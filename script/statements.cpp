@@ -359,7 +359,10 @@ void parseStatement(ScriptContext& ctx, std::string_view chunk) {
   } else {
     parseCondition(ctx, first);
   }
-  if (ctx.parse->assignPending) parseValue(ctx, target, target ? target->type : -1);
+  if (!ctx.parse->assignPending) return;
+  const int32_t valueStart = ctx.parse->position;
+  parseValue(ctx, target, target ? target->type : -1);
+  if (target) noteAssignment(ctx, *target, valueStart, ctx.parse->position);
 }
 
 namespace {

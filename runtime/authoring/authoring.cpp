@@ -143,7 +143,10 @@ void viewKeys(AuthoringState& state, const AuthoringInput& in) {
   bool strip = keyWentDown(state, in.keyDown, vk::f3);
   bool watch = keyWentDown(state, in.keyDown, vk::f4);
   bool reload = keyWentDown(state, in.keyDown, vk::f5);
+  bool z = keyWentDown(state, in.keyDown, vk::letterA + ('Z' - 'A'));
+  bool y = keyWentDown(state, in.keyDown, vk::letterA + ('Y' - 'A'));
   if (!in.hasFocus || in.editing) return;
+  if (in.keyDown(vk::control) && (z || y)) state.editStep = z && !in.keyDown(vk::shift) ? -1 : 1;
   if (stateLine) state.showStateLine = !state.showStateLine;
   if (timing) state.showTimingPanel = !state.showTimingPanel;
   if (strip) state.showTimelineStrip = !state.showTimelineStrip;
@@ -173,6 +176,14 @@ bool takeReloadRequest() {
   bool asked = keys.reloadRequested;
   keys.reloadRequested = false;
   return asked;
+}
+
+void requestReload() { keys.reloadRequested = true; }
+
+int takeEditStep() {
+  int step = keys.editStep;
+  keys.editStep = 0;
+  return step;
 }
 
 bool loopActive(const AuthoringState& state) {

@@ -38,6 +38,7 @@ struct AuthoringState {
   bool pointerJump = false;     // the strip was clicked or dragged: jump to pointerTime
   float pointerTime = 0.0f;
   bool reloadRequested = false; // F5; takeReloadRequest clears it
+  int editStep = 0;             // Ctrl+Z: -1 (undo); Ctrl+Y or Ctrl+Shift+Z: 1 (redo); takeEditStep clears it
   bool held[256] = {};          // the held flags of the keys above, by code
 };
 
@@ -58,8 +59,12 @@ void startAuthoringKeys(const AuthoringKeysDesc& desc);
 const AuthoringState& authoringKeys();
 // The timeline strip's click or drag: a jump taken on the next frame, as the keys take theirs.
 void requestTimeJump(float seconds);
-// True once after F5 went down.
+// True once after F5 went down (or an edit was written).
 bool takeReloadRequest();
+// -1 once after Ctrl+Z, 1 once after Ctrl+Y or Ctrl+Shift+Z, else 0.
+int takeEditStep();
+// The production read anew on the next frame, as F5 does.
+void requestReload();
 
 // --- The authors' frame: run by the frame loop with "rewind 1", between
 // reading the clock and drawing ----------------------------------------------

@@ -12,7 +12,9 @@
 #include "platform/panel_window.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "runtime/authoring/authoring_view.h"
 #include "runtime/authoring/comments.h"
+#include "runtime/authoring/edit_actions.h"
 #include "runtime/authoring/loudness_envelope.h"
 #include "runtime/authoring/music_envelope.h"
 #include "runtime/authoring/timeline_strip.h"
@@ -21,10 +23,20 @@
 
 namespace {
 
+// A section being dragged in the strip: by its start, its end or whole.
+struct SectionDrag {
+  enum Part { none, start, end, whole };
+  Part part = none;
+  size_t index = 0;            // in the timeline
+  TimelineSection asRead;      // as the production read it
+  float grabTime = 0.0f;       // the pointer's time when the drag began
+};
+
 struct PanelsState {
   bool started = false;
   StripView view;             // the strip's zoom; empty until first shown
-  bool dragging = false;
+  SectionDrag sectionDrag;
+  std::string lastTooltip;    // the section whose details were told to the debugger output
   float lastPointerTime = -1.0f;
   char filter[64] = {};
   bool watchWasShown = false;
@@ -44,7 +56,8 @@ constexpr ImGuiWindowFlags bareWindow = fixedWindow | ImGuiWindowFlags_NoTitleBa
 
 float drawStateWindow(const AuthoringState& state, const AuthoringSession& session, const std::string& line,
                       float bottom, float width) {
-  if (!state.showStateLine && session.problems.empty()) return bottom;
+  const std::string& notice = editNotice();
+  if (!state.showStateLine && session.problems.empty() && notice.empty()) return bottom;
   ImGui::SetNextWindowPos(ImVec2(0, bottom), ImGuiCond_Always, ImVec2(0, 1));
   ImGui::SetNextWindowSize(ImVec2(width, 0));
   ImGui::Begin("##state", nullptr, bareWindow | ImGuiWindowFlags_AlwaysAutoResize);
@@ -52,6 +65,7 @@ float drawStateWindow(const AuthoringState& state, const AuthoringSession& sessi
   for (auto p = session.problems.begin(); p != session.problems.end(); ++p) {
     ImGui::TextColored(ImVec4(1.0f, 0.55f, 0.45f, 1.0f), "%s", formatProblem(*p).c_str());
   }
+  if (!notice.empty()) ImGui::TextColored(ImVec4(1.0f, 0.75f, 0.35f, 1.0f), "%s", notice.c_str());
   // Wrapped at the window's edge, so every active section's name shows.
   if (state.showStateLine) ImGui::TextUnformatted(line.c_str());
   ImGui::PopTextWrapPos();
@@ -97,7 +111,8 @@ std::vector<StripSection> stripSections() {
   std::vector<StripSection> sections;
   for (const auto& effect : effects.timeline) {
     const TimelineSection& line = effect->section;
-    sections.push_back({line.name, effect->code, line.start, line.end, line.inputs, line.outputs, line.params});
+    sections.push_back({line.name, effect->code, line.start, line.end, line.inputs, line.outputs, line.params, 0,
+                        line.index});
   }
   return sections;
 }
@@ -161,6 +176,25 @@ void drawMarks(ImDrawList* draw, const StripView& view, const StripGeometry& g, 
   }
 }
 
+// Bars and beats over the envelope, and what the grid is.
+void drawBeats(ImDrawList* draw, const StripView& view, const StripGeometry& g, float top, float bottom) {
+  const BeatGrid& beats = authoringSession.beats;
+  for (const BeatMark& m : beatMarks(beats, view, g)) {
+    float x = stripXAt(view, g, m.time);
+    draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), m.bar ? IM_COL32(255, 200, 90, 170) : IM_COL32(255, 200, 90, 70));
+  }
+  char text[96];
+  if (beats.tempo > 0.0f) {
+    std::snprintf(text, sizeof text, "tempo %g, %d to the bar", static_cast<double>(beats.tempo), beats.beatsPerBar);
+  } else {
+    std::snprintf(text, sizeof text, "no beat grid: write `tempo BPM FIRST_BEAT` in the configuration");
+  }
+  ImVec2 size = ImGui::CalcTextSize(text);
+  ImVec2 at(g.left + g.width - size.x - 4, bottom - size.y);
+  draw->AddRectFilled(ImVec2(at.x - 3, at.y), ImVec2(at.x + size.x + 3, bottom), IM_COL32(0, 0, 0, 200));
+  draw->AddText(at, IM_COL32(255, 210, 120, 255), text);
+}
+
 void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, const StripView& view,
                   const StripGeometry& g) {
   for (const StripSection& s : sections) {
@@ -199,12 +233,74 @@ void drawTimeMarks(ImDrawList* draw, const AuthoringState& state, const FrameClo
   draw->AddLine(ImVec2(now, top), ImVec2(now, bottom), IM_COL32(255, 60, 60, 255), 2.0f);
 }
 
+// Pixels from a section's edge that grab the edge.
+constexpr float edgeGrab = 4.0f;
+
+// A press on a section's bar within edgeGrab of its start or end grabs that
+// edge; with Ctrl held, anywhere on the bar grabs the whole section.
+SectionDrag::Part grabbedPart(const StripSection& s, const StripGeometry& g, float x, bool ctrl) {
+  if (ctrl) return SectionDrag::whole;
+  if (std::fabs(x - stripXAt(panels.view, g, s.start)) <= edgeGrab) return SectionDrag::start;
+  if (std::fabs(x - stripXAt(panels.view, g, s.end)) <= edgeGrab) return SectionDrag::end;
+  return SectionDrag::none;
+}
+
+// While a section is dragged, the running production shows it where it is
+// dragged to; on release the timeline line is written and read again.
+void dragSection(float pointer, bool held) {
+  SectionDrag& drag = panels.sectionDrag;
+  if (drag.index >= effects.timeline.size()) {
+    drag.part = SectionDrag::none;
+    return;
+  }
+  TimelineSection& live = effects.timeline[drag.index]->section;
+  float moved = pointer - drag.grabTime;
+  float start = drag.asRead.start, end = drag.asRead.end;
+  if (drag.part == SectionDrag::start) start = std::min(start + moved, end);
+  if (drag.part == SectionDrag::end) end = std::max(end + moved, start);
+  if (drag.part == SectionDrag::whole) start += moved, end += moved;
+  // Snapped to the beat grid unless Shift is held; a whole section moves by whole beats.
+  const BeatGrid& beats = authoringSession.beats;
+  if (!ImGui::GetIO().KeyShift) {
+    if (drag.part == SectionDrag::whole) {
+      float snapped = snapToBeat(beats, start);
+      end += snapped - start;
+      start = snapped;
+    } else if (drag.part == SectionDrag::start) {
+      start = std::min(snapToBeat(beats, start), end);
+    } else {
+      end = std::max(snapToBeat(beats, end), start);
+    }
+  }
+  live.start = start;
+  live.end = end;
+  if (held) return;
+  drag.part = SectionDrag::none;
+  if (start != drag.asRead.start || end != drag.asRead.end) writeSectionEdit(drag.asRead, start, end);
+}
+
 // Wheel zoom around the pointer; a press jumps and a drag scrubs, through
-// the same jump the keys make (taken on the next frame).
-void stripMouse(const StripGeometry& g, float total, bool hovered, bool held) {
+// the same jump the keys make (taken on the next frame); a press on a
+// section's edge (or, with Ctrl, its bar) drags the section instead.
+void stripMouse(const std::vector<StripSection>& sections, const StripGeometry& g, float total, bool hovered,
+                bool held) {
   ImGuiIO& io = ImGui::GetIO();
   float pointer = stripTimeAt(panels.view, g, io.MousePos.x);
   if (hovered && io.MouseWheel != 0.0f) zoomStrip(panels.view, pointer, io.MouseWheel, total);
+  if (held && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    int under = stripSectionAt(sections, panels.view, g, io.MousePos.x, io.MousePos.y);
+    if (under >= 0) {
+      const StripSection& s = sections[static_cast<size_t>(under)];
+      SectionDrag::Part part = grabbedPart(s, g, io.MousePos.x, io.KeyCtrl);
+      if (part != SectionDrag::none && s.index < effects.timeline.size()) {
+        panels.sectionDrag = {part, s.index, effects.timeline[s.index]->section, pointer};
+      }
+    }
+  }
+  if (panels.sectionDrag.part != SectionDrag::none) {
+    dragSection(pointer, held);
+    return;
+  }
   if (!held) {
     panels.lastPointerTime = -1.0f;
     return;
@@ -229,19 +325,26 @@ float drawTimelineStrip(const AuthoringState& state, const FrameClock& clock, fl
   StripGeometry g{origin.x, width - 2 * padding, origin.y + marksHeight, rowHeight};
   ImGui::InvisibleButton("##band", ImVec2(g.width, stripHeight));
   bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-  stripMouse(g, total, hovered, held);
+  stripMouse(sections, g, total, hovered, held);
+  if (panels.sectionDrag.part != SectionDrag::none) sections = stripSections();  // where it is dragged to
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
   float bottom = origin.y + stripHeight;
   float envelopeTop = g.rowsTop + rowHeight * static_cast<float>(rows);
   drawEnvelope(draw, panels.view, g, envelopeTop);
+  drawBeats(draw, panels.view, g, envelopeTop, bottom);
   drawMarks(draw, panels.view, g, origin.y, bottom);
   drawSections(draw, sections, panels.view, g);
   drawTimeMarks(draw, state, clock, panels.view, g, origin.y, bottom);
   if (hovered && !held) {
     ImVec2 mouse = ImGui::GetIO().MousePos;
     int under = stripSectionAt(sections, panels.view, g, mouse.x, mouse.y);
-    if (under >= 0) sectionTooltip(sections[static_cast<size_t>(under)]);
+    if (under >= 0) {
+      const StripSection& s = sections[static_cast<size_t>(under)];
+      sectionTooltip(s);
+      if (s.file != panels.lastTooltip) platform::debugOutput("strip details: " + s.file + "\n");
+      panels.lastTooltip = s.file;
+    }
   }
   float top = height - ImGui::GetWindowHeight();
   ImGui::End();
@@ -251,7 +354,42 @@ float drawTimelineStrip(const AuthoringState& state, const FrameClock& clock, fl
 
 // --- F4: the variable watch -----------------------------------------------------
 
-void drawWatchRows(const std::vector<WatchRow>& rows, const std::string& code) {
+// A value dragged (Shift: coarse, Alt: fine) or, double-clicked, typed; the
+// running script takes it on its next run, and on release it is written into
+// the description. A value the script computes stays read-only and says why.
+void drawValueCell(Effect& effect, const WatchRow& row) {
+  Variable* v = findVariable(effect.script, row.name);
+  std::string why = v ? watchReadOnlyReason(*v) : "";
+  if (!v || !why.empty()) {
+    ImGui::TextDisabled("%s", row.value.c_str());
+    if (v && ImGui::IsItemHovered()) ImGui::SetTooltip("read-only: %s", why.c_str());
+    return;
+  }
+  size_t n = v->literal.size();
+  std::vector<float> values(n, 0.0f);
+  bool changed;
+  ImGui::PushID(v);
+  ImGui::SetNextItemWidth(-1.0f);
+  if (v->type == varInt) {
+    int32_t value = 0;
+    getInt(effect.script, v->name, &value);
+    changed = ImGui::DragInt("##value", &value, 0.1f);
+    values[0] = static_cast<float>(value);
+  } else {
+    float read[4] = {};
+    getFloats(effect.script, v->name, read);
+    float speed = std::max(std::fabs(read[0]) * 0.01f, 0.001f);
+    changed = ImGui::DragScalarN("##value", ImGuiDataType_Float, read, static_cast<int>(n), speed, nullptr, nullptr,
+                                 "%.3f");
+    values.assign(read, read + n);
+  }
+  if (changed) setLiteralValues(*v, values);
+  if (ImGui::IsItemDeactivatedAfterEdit()) writeVariableEdit(effect, *v, values);
+  ImGui::PopID();
+}
+
+void drawWatchRows(const std::vector<WatchRow>& rows, Effect& effect) {
+  const std::string& code = effect.code;
   if (!ImGui::BeginTable("vars", 3, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) return;
   ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch, 1.0f);
   ImGui::TableSetupColumn("type", ImGuiTableColumnFlags_WidthStretch, 0.55f);
@@ -270,7 +408,7 @@ void drawWatchRows(const std::vector<WatchRow>& rows, const std::string& code) {
     ImGui::TableNextColumn();
     ImGui::TextUnformatted(row.type.c_str());
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(row.value.c_str());
+    drawValueCell(effect, row);
   }
   ImGui::EndTable();
 }
@@ -297,7 +435,7 @@ void drawVariableWatch(const FrameClock& clock, float width, float bottom) {
     if (firstFrame) tellWatchRows(*effect, panels.rows);
     std::string header = effect->script.effectName + "  (" + effect->code + ")##" +
                          std::to_string(reinterpret_cast<uintptr_t>(effect.get()));
-    if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) drawWatchRows(panels.rows, effect->code);
+    if (ImGui::CollapsingHeader(header.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) drawWatchRows(panels.rows, *effect);
   }
   ImGui::End();
 }

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "runtime/authoring/authoring_panels.h"
 #include "runtime/authoring/comments.h"
+#include "runtime/authoring/edit_actions.h"
 #include "runtime/authoring/music_envelope.h"
 #include "runtime/music/music.h"
 #include "runtime/settings.h"
@@ -17,8 +18,10 @@ AuthoringSession authoringSession;
 
 void beforeProductionLoad() { startRecordingProduction(); }
 
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd) {
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd,
+                           const BeatGrid& beats) {
   AuthoringSession& session = authoringSession;
+  session.beats = beats;
   session.timelinePath = timelinePath;
   session.playEnd = playEnd;
   session.reloadOnChange = reloadOnChange;
@@ -96,4 +99,5 @@ void drawAuthoringView(AuthoringSession& session, const FrameClock& clock) {
     session.lastStatus = status;
   }
   drawAuthoringPanels(state, session, clock, line, session.playEnd);
+  if (int step = takeEditStep()) step < 0 ? undoLastEdit() : redoLastEdit();
 }

@@ -9,6 +9,7 @@
 
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/file_watch.h"
+#include "runtime/authoring/timeline_strip.h"
 #include "runtime/files/problem.h"
 #include "runtime/frame_clock.h"
 #include "runtime/settings.h"  // playEndTime
@@ -31,13 +32,15 @@ struct AuthoringSession {
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
   double panelMs = 0.0;            // CPU time of the panels, smoothed like the effects' figures
   float playEnd = playEndTime;     // the production's end, where the strip ends
+  BeatGrid beats;                  // the configuration's "tempo"; times set in the strip snap to it
 };
 
 extern AuthoringSession authoringSession;
 
 // Around the start-up load (loadEffects), with the authoring keys on.
 void beforeProductionLoad();
-void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd = playEndTime);
+void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd = playEndTime,
+                           const BeatGrid& beats = {});
 
 // The section starts PageDown and PageUp move between: the timeline's and the comments'.
 void collectSectionStarts(std::vector<float>& times);

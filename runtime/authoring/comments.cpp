@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/vkeys.h"
+#include "runtime/files/atomic_file.h"
 #include "runtime/files/text_readers.h"
 #include "runtime/settings.h"
 
@@ -219,24 +220,14 @@ void loadComments(const char* path, std::vector<Comment>& comments) {
 bool saveComments(const char* path, const std::vector<Comment>& comments, int revision) {
   // No comments and no file: nothing to keep, and no file to leave behind.
   if (comments.empty() && access(path, F_OK) != 0) return true;
-  std::string temporary = std::string(path) + ".saving";
-  std::FILE* file = std::fopen(temporary.c_str(), "w");
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot write %s; the comments were not saved\n", path, temporary.c_str());
-    return false;
-  }
-  bool ok = std::fprintf(file, "# comments saved with build-revision %d\n", revision) > 0;
+  std::string text = "# comments saved with build-revision " + std::to_string(revision) + "\n";
   for (const Comment& c : comments) {
-    ok = ok && std::fprintf(file, "%3.3f ", static_cast<double>(c.time)) > 0 &&
-         std::fwrite(c.text.data(), 1, c.text.size(), file) == c.text.size() && std::fputc('\n', file) != EOF;
+    char time[32];
+    std::snprintf(time, sizeof time, "%3.3f ", static_cast<double>(c.time));
+    text += time + c.text + "\n";
   }
-  // On the disk before the rename, so that even a crash of the machine leaves
-  // the old file or the whole new one.
-  ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path) != 0) {
-    std::remove(temporary.c_str());
-    std::fprintf(stderr, "%s: saving failed; the previous file is kept\n", path);
+  if (!replaceFileAtomically(path, text)) {
+    std::fprintf(stderr, "%s: saving failed; the comments were not saved (the previous file is kept)\n", path);
     return false;
   }
   return true;

@@ -90,3 +90,27 @@ uint32_t codeColour(const std::string& code) {
   auto byte = [](float v) { return static_cast<uint32_t>(std::lround((0.35f + 0.55f * v) * 255.0f)); };
   return byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16 | 0xff000000u;
 }
+
+float snapToBeat(const BeatGrid& grid, float t) {
+  if (!(grid.tempo > 0.0f)) return t;
+  double beat = 60.0 / grid.tempo;
+  double k = std::round((t - grid.firstBeat) / beat);
+  return static_cast<float>(grid.firstBeat + k * beat);
+}
+
+std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, const StripGeometry& g) {
+  std::vector<BeatMark> marks;
+  if (!(grid.tempo > 0.0f) || grid.beatsPerBar < 1 || !(view.end > view.start)) return marks;
+  double beat = 60.0 / grid.tempo;
+  double pixelsPerBeat = g.width / (view.end - view.start) * beat;
+  int step = pixelsPerBeat >= 6.0 ? 1 : pixelsPerBeat * grid.beatsPerBar >= 4.0 ? grid.beatsPerBar : 0;
+  if (step == 0) return marks;
+  long first = static_cast<long>(std::ceil((view.start - grid.firstBeat) / beat));
+  long last = static_cast<long>(std::floor((view.end - grid.firstBeat) / beat));
+  for (long k = first; k <= last; ++k) {
+    long inBar = ((k % grid.beatsPerBar) + grid.beatsPerBar) % grid.beatsPerBar;
+    if (step > 1 && inBar != 0) continue;
+    marks.push_back({static_cast<float>(grid.firstBeat + k * beat), inBar == 0});
+  }
+  return marks;
+}

@@ -17,6 +17,7 @@ struct StripSection {
   std::vector<std::string> outputs;
   std::vector<float> params;
   int row = 0;  // set by packStripRows
+  size_t index = 0;  // the section's place in the timeline
 };
 
 // Rows as few as the overlaps need: by start time, each section goes into the
@@ -58,6 +59,25 @@ struct StripMark {
 // A mark every second where seconds are at least 6 pixels apart, and every ten
 // seconds where those are; none where even they would crowd.
 std::vector<StripMark> stripMarks(const StripView& view, const StripGeometry& g);
+
+// The authors' beat grid: the tempo in beats per minute (0: none), the first
+// beat's time and the beats to a bar.
+struct BeatGrid {
+  float tempo = 0.0f;
+  float firstBeat = 0.0f;
+  int beatsPerBar = 4;
+};
+
+// The beat nearest to t: first + k * 60 / tempo for a whole k (t without a grid).
+float snapToBeat(const BeatGrid& grid, float t);
+
+struct BeatMark {
+  float time = 0.0f;
+  bool bar = false;  // the bar's first beat
+};
+// The beats across the view where they are at least 6 pixels apart, else the
+// bars alone where those are 4 apart (beats fade out when zoomed far out); none beyond.
+std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, const StripGeometry& g);
 
 // A steady colour for an effect code, 0xAABBGGRR (ImGui's order), fully opaque.
 uint32_t codeColour(const std::string& code);

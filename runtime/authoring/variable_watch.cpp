@@ -116,3 +116,15 @@ std::string watchMeaningText(const std::string& code, const std::string& name) {
   if (*m->preset) text += std::string(" (preset ") + m->preset + ")";
   return text;
 }
+
+std::string watchReadOnlyReason(const Variable& v) {
+  if (hasEditableLiteral(v)) return "";
+  if (v.declaredAt.line == 0) return "set by the engine";
+  if (v.type != varInt && floatComponents(v.type) == 0) return "not a number";
+  if (v.assignments == 0) return "declared without a value";
+  const std::string computed = "computed: " + v.valueText;
+  if (v.assignments > 1) return computed + " (the last of " + std::to_string(v.assignments) + " statements that set it)";
+  if (v.count > 1) return "an array";
+  if (v.literal.empty()) return computed;
+  return "set inside an if or while: " + v.valueText;
+}

@@ -34,6 +34,10 @@ void readWatchRows(const ScriptContext& ctx, std::vector<WatchRow>& rows);
 // counts as unchanged.
 void markWatchChanges(std::vector<WatchRow>& rows, std::unordered_map<std::string, std::string>& previous);
 
+// Why a variable's value cannot be dragged, with what computes it: "" when it
+// can (a plain literal, see hasEditableLiteral).
+std::string watchReadOnlyReason(const Variable& v);
+
 // The filter box: a case-insensitive part of the name; empty matches all.
 bool watchFilterMatches(const std::string& filter, const std::string& name);
 

@@ -207,6 +207,9 @@ void checkConfigLine(const std::string& file, int line, const std::string& text,
       case ConfigValue::text:
         addProblem(file, at, false, "configuration", "'" + w + "' is read only as the first word of its line");
         break;
+      case ConfigValue::beatGrid:
+        while (k + 1 < words.size() && wholeNumber(words[k + 1].text)) ++k;
+        break;
     }
   }
 }

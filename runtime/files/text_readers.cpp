@@ -53,13 +53,19 @@ bool readDecimal(const char* text, float* value) {
   return true;
 }
 
-std::string keyValue(const std::string& line, const char* key, ValueStyle style) {
+size_t keyValueStart(const std::string& line, const char* key) {
   size_t at = line.find(key);
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos) return std::string::npos;
   size_t i = line.find('=', at);
-  if (i == std::string::npos) return {};
+  if (i == std::string::npos) return std::string::npos;
   ++i;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\n')) ++i;
+  return i;
+}
+
+std::string keyValue(const std::string& line, const char* key, ValueStyle style) {
+  size_t i = keyValueStart(line, key);
+  if (i == std::string::npos) return {};
   std::string value;
   bool quoted = false;
   for (; i < line.size(); ++i) {
@@ -84,7 +90,8 @@ std::string keyValue(const std::string& line, const char* key, ValueStyle style)
   return value;
 }
 
-std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines) {
+std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines,
+                                       std::vector<std::vector<size_t>>* offsets) {
   int editorLine = 1;
   // Two independent flags: each marker is seen inside the other kind of
   // comment too, so a "//" inside a block also drops the rest of its line.
@@ -92,6 +99,7 @@ std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>*
   bool blockComment = false;
   std::vector<std::string> lines;
   std::string line;
+  std::vector<size_t> lineOffsets;
   size_t n = data.size();
   for (size_t i = 0; i < n; ++i) {
     char c = static_cast<char>(data[i]);
@@ -99,8 +107,10 @@ std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>*
     if (c == '\n' || c == '\r') {
       lines.push_back(line);
       if (editorLines) editorLines->push_back(editorLine);
+      if (offsets) offsets->push_back(lineOffsets);
       if (c == '\n' || next != '\n') ++editorLine;
       line.clear();
+      lineOffsets.clear();
       lineComment = false;
       continue;
     }
@@ -110,7 +120,10 @@ std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>*
       continue;
     }
     if (c == '*' && next == '/' && blockComment) {
-      if (!lineComment) line += "*/";
+      if (!lineComment) {
+        line += "*/";
+        lineOffsets.insert(lineOffsets.end(), {i, i + 1});
+      }
       blockComment = false;
       ++i;
       continue;
@@ -120,7 +133,10 @@ std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>*
       ++i;
       continue;
     }
-    if (!lineComment && !blockComment) line.push_back(c);
+    if (!lineComment && !blockComment) {
+      line.push_back(c);
+      lineOffsets.push_back(i);
+    }
   }
   return lines;
 }

@@ -39,6 +39,8 @@ enum class ValueStyle {
   timeline,    // quotes enclose a part whose blanks are dropped
 };
 std::string keyValue(const std::string& line, const char* key, ValueStyle style);
+// Where that value begins in line (after the blanks); npos when there is none.
+size_t keyValueStart(const std::string& line, const char* key);
 
 // A decimal number after optional blanks; text after it is ignored.
 bool readDecimal(const char* text, float* value);
@@ -47,7 +49,9 @@ bool readDecimal(const char* text, float* value);
 // of the line and "/*" up to "*/", which may span lines; the closing "*/" stays.
 // editorLines, when given, receives the line each one begins on as an editor
 // counts (from 1; a CR LF pair is one line break).
-std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines = nullptr);
+// offsets, when given, receives for each line the offset in data of each of its characters.
+std::vector<std::string> timelineLines(const DataBuffer& data, std::vector<int>* editorLines = nullptr,
+                                       std::vector<std::vector<size_t>>* offsets = nullptr);
 
 // The numbers of a comma list ("1, 2.5,x,3"): fields between commas read as
 // decimals, fields that are not numbers skipped, at most max of them. The

@@ -166,6 +166,30 @@ TEST(TimelineStrip, MarksEverySecondOnlyWhereTheyFit) {
   EXPECT_TRUE(stripMarks({0.0f, 3000.0f}, g).empty());
 }
 
+TEST(TimelineStrip, TimesSnapToTheNearestBeat) {
+  const BeatGrid grid{120.0f, 0.1f, 4};  // a beat every 0.5 s from 0.1 s
+  const struct {
+    float t, snapped;
+  } cases[] = {{0.0f, 0.1f}, {0.34f, 0.1f}, {0.36f, 0.6f}, {10.0f, 10.1f}, {-0.3f, -0.4f}};
+  for (const auto& c : cases) EXPECT_NEAR(snapToBeat(grid, c.t), c.snapped, 1e-5f) << c.t;
+  EXPECT_EQ(snapToBeat(BeatGrid{}, 3.21f), 3.21f);  // no grid: as set
+}
+
+TEST(TimelineStrip, BeatsWhereTheyFitAndBarsFurtherOut) {
+  const BeatGrid grid{120.0f, 0.0f, 4};
+  StripGeometry g{0.0f, 600.0f, 0.0f, 16.0f};
+  std::vector<BeatMark> close = beatMarks(grid, {0.0f, 10.0f}, g);  // 30 px a beat
+  ASSERT_EQ(close.size(), 21u);
+  EXPECT_TRUE(close[0].bar);
+  EXPECT_FALSE(close[1].bar);
+  EXPECT_TRUE(close[4].bar);
+  EXPECT_TRUE(beatMarks(grid, {0.0f, 600.0f}, g).empty());  // 0.5 px a beat, 2 px a bar: none
+  std::vector<BeatMark> bars = beatMarks(grid, {0.0f, 300.0f}, g);  // 1 px a beat, 4 px a bar
+  ASSERT_EQ(bars.size(), 151u);
+  for (const BeatMark& m : bars) EXPECT_TRUE(m.bar);
+  EXPECT_TRUE(beatMarks(BeatGrid{}, {0.0f, 10.0f}, g).empty());
+}
+
 TEST(TimelineStrip, CodeColoursAreSteadyAndDiffer) {
   EXPECT_EQ(codeColour("glow"), codeColour("glow"));
   EXPECT_NE(codeColour("glow"), codeColour("layer"));
@@ -189,6 +213,28 @@ const WatchRow* rowNamed(const std::vector<WatchRow>& rows, const std::string& n
     if (row.name == name) return &row;
   }
   return nullptr;
+}
+
+TEST(VariableWatch, ReadOnlyValuesSayWhy) {
+  ScriptContext ctx;
+  initEffectScript(ctx, watchSection());
+  ASSERT_FALSE(parseScriptBody(ctx,
+                               "float plain = 2;\nfloat twice = 1;\ntwice = twice * 2;\nfloat sum = time + 1;\n"
+                               "string label = \"x\";\nfloat many[3] = 1;\nint k = 1;\nif (k == 1) {\nfloat inside = 2;\n}\n")
+                   .has_value());
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"plain", ""},
+      {"twice", "computed: twice * 2 (the last of 2 statements that set it)"},
+      {"sum", "computed: time + 1"},
+      {"label", "not a number"},
+      {"many", "an array"},
+      {"inside", "set inside an if or while: 2"},
+      {"time", "set by the engine"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(watchReadOnlyReason(*findVariable(ctx, c.name)), c.why) << c.name;
 }
 
 TEST(VariableWatch, ValuesOfEveryType) {

@@ -277,6 +277,7 @@ std::string sampleConfigLine(const ConfigWord& w) {
     case ConfigValue::onOff: return word + (RuntimeSettings{}.*w.onOff ? " 0" : " 1");
     case ConfigValue::seconds: return word + " 12.5";
     case ConfigValue::text: return word + " Night Drive";
+    case ConfigValue::beatGrid: return word + " 107.625 0.5 3";
   }
   return word;
 }
@@ -301,6 +302,11 @@ TEST(CheckMode, EveryConfigurationWordIsKnownToTheCheckAndListedInHelp) {
       case ConfigValue::onOff: EXPECT_NE(got.*w.onOff, defaults.*w.onOff) << line; break;
       case ConfigValue::seconds: EXPECT_EQ(got.*w.seconds, 12.5f) << line; break;
       case ConfigValue::text: EXPECT_EQ(got.title, "Night Drive") << line; break;
+      case ConfigValue::beatGrid:
+        EXPECT_EQ(got.tempo, 107.625f) << line;
+        EXPECT_EQ(got.firstBeat, 0.5f) << line;
+        EXPECT_EQ(got.beatsPerBar, 3) << line;
+        break;
     }
     EXPECT_NE(help.find(std::string("\n  ") + w.word + " "), std::string::npos) << w.word << " is not in --help";
   }

@@ -55,6 +55,13 @@ TEST(Configuration, LinesSetTheTableSettings) {
       {"the first word is skipped whatever it is", "x demoStartTime\n", [](RuntimeSettings&) {}},
       {"only line feeds end lines", "fullscreen 1\r\nrewind 1\r\n",
        [](RuntimeSettings& s) { s.fullscreen = true; s.rewindEnabled = true; }},
+      {"a tempo", "tempo 107.625 0.12 4\n",
+       [](RuntimeSettings& s) { s.tempo = 107.625f; s.firstBeat = 0.12f; }},
+      {"a tempo alone, with 3 beats to the bar", "tempo 90 0 3\n", [](RuntimeSettings& s) { s.tempo = 90; s.beatsPerBar = 3; }},
+      {"a tempo without its first beat", "  tempo 120\n", [](RuntimeSettings& s) { s.tempo = 120; }},
+      {"tempo must be the first word", "x tempo 120\n", [](RuntimeSettings&) {}},
+      {"a tempo that is no number", "tempo fast\n", [](RuntimeSettings&) {}},
+      {"a tempo line sets nothing else", "tempo 120 1 4\n", [](RuntimeSettings& s) { s.tempo = 120; s.firstBeat = 1; }},
       {"the last line needs its line feed", "rewind 1\nfullscreen 1", [](RuntimeSettings& s) { s.rewindEnabled = true; }},
       {"reload", "reload 1\n", [](RuntimeSettings& s) { s.reloadOnChange = true; }},
       {"end time", "demoEndTime 120\n", [](RuntimeSettings& s) { s.playEnd = 120.0f; }},
@@ -77,6 +84,9 @@ TEST(Configuration, LinesSetTheTableSettings) {
     c.expect(expected);
     EXPECT_TRUE(sameSettings(actual, expected)) << c.what;
     EXPECT_EQ(actual.demoStartTime, expected.demoStartTime) << c.what;
+    EXPECT_EQ(actual.tempo, expected.tempo) << c.what;
+    EXPECT_EQ(actual.firstBeat, expected.firstBeat) << c.what;
+    EXPECT_EQ(actual.beatsPerBar, expected.beatsPerBar) << c.what;
   }
 }
 
