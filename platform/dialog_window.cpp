@@ -225,12 +225,18 @@ std::vector<DialogCommand> drawDialogFrame(DialogTemplate& dialog) {
   return commands;
 }
 
-// Feeds pending events to ImGui, waiting a little for the first; true when the
-// window manager asked to close the dialog.
+// Feeds pending events to ImGui, resting a little when there are none; true
+// when the window manager asked to close the dialog. Polled rather than
+// waited for: while a thread waits on a window, an event pushed from another
+// thread wakes it through a second X connection, and the window closing on
+// "Begin" just then makes the X server answer BadWindow there.
 bool pumpDialogEvents() {
   bool closeRequest = false;
   SDL_Event event;
-  if (!SDL_WaitEventTimeout(&event, 20)) return false;
+  if (!SDL_PollEvent(&event)) {
+    SDL_Delay(20);
+    return false;
+  }
   do {
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (event.type == SDL_QUIT) closeRequest = true;
