@@ -43,7 +43,9 @@ void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, b
   }
   if (state.gliding) continueGlide(state, clock);
 
-  if (hasFocus && !editing && wentDown(state.spaceHeld, keyDown(vk::space))) {
+  // Read on every frame: a Space typed into a text box must not pause once the box lets go.
+  bool space = wentDown(state.spaceHeld, keyDown(vk::space));
+  if (hasFocus && !editing && space) {
     clock.paused = !clock.paused;
     bool musicPlaying = music.playing && music.playing();
     if (musicPlaying && music.setPaused) music.setPaused(clock.paused);

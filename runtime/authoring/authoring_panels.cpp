@@ -438,7 +438,11 @@ void drawValueCell(Effect& effect, const WatchRow& row) {
     panels.typedError = nullptr;
     std::snprintf(panels.typed, sizeof panels.typed, "%s", v->valueText.c_str());
   }
-  if (panels.typedError == v) ImGui::TextColored(ImVec4(1.0f, 0.55f, 0.45f, 1.0f), "not written: %s", panels.typedWhy.c_str());
+  if (panels.typedError == v) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
+    ImGui::TextWrapped("not written: %s", panels.typedWhy.c_str());
+    ImGui::PopStyleColor();
+  }
   ImGui::PopID();
 }
 

@@ -148,7 +148,9 @@ bool evaluateTypedValue(const Variable& v, const std::string& text, std::vector<
     return false;
   }
   if (std::optional<ScriptProblem> problem = parseChunk(ctx, std::string(name) + " = " + text + ";")) {
-    why = problem->problem.message;
+    why = problem->unknownVariable.empty()
+              ? problem->problem.message
+              : "'" + problem->unknownVariable + "' is not known here: constants and built-in functions only";
     return false;
   }
   runBlock(ctx);
