@@ -60,8 +60,8 @@ int virtualKeyForScancode(int scancode) {
     // The Nordic keys, by position on the US-named scancodes.
     case SDL_SCANCODE_MINUS: return vk::oemPlus;         // + ?
     case SDL_SCANCODE_EQUALS: return 219;                // acute accent
-    case SDL_SCANCODE_LEFTBRACKET: return 221;           // a with ring
-    case SDL_SCANCODE_RIGHTBRACKET: return 186;          // diaeresis
+    case SDL_SCANCODE_LEFTBRACKET: return vk::oem6;      // a with ring
+    case SDL_SCANCODE_RIGHTBRACKET: return vk::oem1;     // diaeresis
     case SDL_SCANCODE_SEMICOLON: return vk::oem3;        // o with diaeresis
     case SDL_SCANCODE_APOSTROPHE: return vk::oem7;       // a with diaeresis
     case SDL_SCANCODE_BACKSLASH: return vk::oem2;        // ' *

@@ -37,6 +37,10 @@ struct PanelState {
   bool sdlBackend = false;
   bool glBackend = false;
   PanelMouse mouse;
+  // Keys (by scancode, as the backend keeps them) pressed since the last
+  // frame: a tap shorter than a frame is still seen down for one frame
+  // (Enter in a text field at a few frames a second).
+  bool keyPressed[SDL_NUM_SCANCODES] = {};
 };
 
 PanelState panels;
@@ -146,6 +150,10 @@ void beginPanelFrame() {
     io.MouseDown[k] = mouse.held[k] || mouse.pressed[k];
     mouse.pressed[k] = false;
   }
+  for (int k = 0; k < SDL_NUM_SCANCODES && k < IM_ARRAYSIZE(io.KeysDown); ++k) {
+    if (panels.keyPressed[k]) io.KeysDown[k] = true;
+    panels.keyPressed[k] = false;
+  }
   ImGui::NewFrame();
 }
 
@@ -160,6 +168,9 @@ void feedPanelEvent(const SDL_Event& event) {
   if (!panels.glBackend) return;
   ImGui_ImplSDL2_ProcessEvent(&event);
   trackMouse(panels.mouse, event);
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode < SDL_NUM_SCANCODES) {
+    panels.keyPressed[event.key.keysym.scancode] = true;
+  }
 }
 
 }  // namespace platform

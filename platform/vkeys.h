@@ -37,5 +37,7 @@ constexpr int oemPeriod = 190;
 constexpr int oem2 = 191;      // left of Enter on the home row: apostrophe
 constexpr int oem3 = 192;      // right of L: o with diaeresis
 constexpr int oem7 = 222;      // right of o-diaeresis: a with diaeresis
+constexpr int oem6 = 221;      // right of P: a with ring ("[" on a US layout)
+constexpr int oem1 = 186;      // right of a-ring: diaeresis ("]" on a US layout)
 constexpr int count = 256;
 }  // namespace vk

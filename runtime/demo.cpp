@@ -14,6 +14,7 @@
 #include "render/viewport.h"
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/authoring_view.h"
+#include "runtime/authoring/beat_grid.h"
 #include "runtime/authoring/comments.h"
 #include "runtime/authoring/overlay_font.h"
 #include "runtime/capture/capture.h"
@@ -25,6 +26,7 @@
 #include "runtime/files/text_readers.h"
 #include "runtime/frame_clock.h"
 #include "runtime/music/music.h"
+#include "runtime/music/tempo_detection.h"
 #include "runtime/play_frame.h"
 #include "runtime/run_options.h"
 #include "runtime/settings.h"
@@ -176,6 +178,29 @@ int describeEffects(const RunOptions& options) {
   return 0;
 }
 
+// --tempo: the soundtrack up to the production's end, as the authors' strip
+// detects it, printed as the configuration line that keeps it.
+int printDetectedTempo(const RuntimeSettings& s) {
+  DataBuffer bytes;
+  readDataFile(musicFileName, bytes);
+  int rate = soundSampleRate(bytes);
+  DecodedSound sound;
+  if (rate <= 0 || !decodeSoundRange(bytes, 0, static_cast<int64_t>(static_cast<double>(s.playEnd) * rate), sound)) {
+    std::fprintf(stderr, "quorin: the soundtrack %s is missing or cannot be decoded: no tempo to detect\n", musicFileName);
+    return 1;
+  }
+  DetectedTempo tempo = detectTempo(sound);
+  if (!tempo.found) {
+    std::fprintf(stderr, "quorin: no steady tempo in the soundtrack (%d beats marked); write `tempo BPM FIRST_BEAT` by hand\n",
+                 tempo.beats);
+    return 1;
+  }
+  std::fprintf(stderr, "quorin: %.3f beats a minute, a beat at %.3f s, from %d beats marked\n", tempo.bpm,
+               tempo.firstBeat, tempo.beats);
+  std::printf("%s\n", detectedTempoLine(tempo).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int runDemo(const std::vector<std::string>& args) {
@@ -203,6 +228,7 @@ int runDemo(const std::vector<std::string>& args) {
   std::string timelinePath;
   readMainScript(s, timelinePath);
   applyCommandLine(options.classicCommandLine, s);
+  if (options.mode == RunMode::tempo) return printDetectedTempo(s);
   if (startTimeEndsRun(s)) return 0;  // a start time at or past the end leaves nothing to play
   if (!options.hasTo) {
     options.to = s.playEnd;

@@ -62,6 +62,8 @@ const char* runOptionsHelp() {
          "  --markdown           with --describe: the whole reference as Markdown (docs/effects.md)\n"
          "  --new CODE [FILE]    a new effect description of CODE: every variable it reads at its preset, with\n"
          "                       its meaning, ready for --check; to FILE (never over an existing one) or stdout\n"
+         "  --tempo              the soundtrack's tempo and first beat, detected, as a configuration line to paste\n"
+         "                       (\"tempo 107.6 0.12\"), whatever the configuration says\n"
          "  --help               this list\n"
          "  --version            the program's version (and the git revision it was built from)\n"
          "configuration words (lines of the configuration file's [config] section, one blank before the value):\n"
@@ -79,20 +81,26 @@ const char* runOptionsHelp() {
          "  demoEndTime S        the production ends at S seconds (default and most 296)\n"
          "  title TEXT           the window's title: the rest of the line, which sets nothing else\n"
          "  tempo BPM [FIRST [N]] the authors' beat grid: beats per minute, the first beat's time (default 0) and\n"
-         "                       beats to the bar (default 4); section edges dragged in F3 snap to its beats\n"
+         "                       beats to the bar (default 4); times set in F3 and the loop marks snap to its beats.\n"
+         "                       Without it the grid is detected from the soundtrack (quorin --tempo prints it)\n"
          "authoring keys (rewind 1; comments 1 for the comment keys):\n"
          "  Space                pause and go on\n"
          "  Left / Right         wind back / forward (with left Shift: slowly); scrub while paused\n"
          "  , / .                (paused) one frame (1/60 s) back / forth\n"
          "  PageDown / PageUp    next / previous section start (timeline lines and comments)\n"
+         "  ] / [                next / previous beat of the grid; with Shift: next / previous bar\n"
          "  Home                 back to the start time\n"
-         "  A, B                 loop start / end at the current time; A+B or Backspace clears the loop\n"
+         "  A, B                 loop start / end at the beat nearest the current time (Shift: the time itself);\n"
+         "                       A+B or Backspace clears the loop\n"
          "  F5                   reload the production (the last good one stays on an error)\n"
          "  F1 / F2              the state line / the per-effect timing panel\n"
-         "  F3                   the timeline strip: click or drag to move the time, wheel to zoom; drag a section's\n"
-         "                       edge (or, with Ctrl, the whole section) to move it in the timeline (Shift: no snap)\n"
+         "  F3                   the timeline strip: a click moves the time to the nearest beat (Shift: where\n"
+         "                       clicked), a drag scrubs, the wheel zooms; drag a section's edge (or, with Ctrl,\n"
+         "                       the whole section) to move it in the timeline, snapped to beats (Shift: no snap)\n"
          "  F4                   the variable watch of the sections active now; drag a plain value (Shift fast, Alt\n"
-         "                       slow) or double-click to type one: written into its file on release\n"
+         "                       slow; the step is fixed when the drag starts) or double-click to type an expression\n"
+         "                       (0.25 * 3, sin(1), vec3(1, 2, 3)), evaluated once: written into its file on release\n"
+         "                       or Enter\n"
          "  Ctrl+Z / Ctrl+Y      undo / redo the latest edit made in F3 or F4 (also Ctrl+Shift+Z)\n"
          "  Numpad + / -         glide back to 0 s\n"
          "  left Shift + Tab     (paused) a new comment at the current time\n"
@@ -122,6 +130,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     }
     if (arg == "--version") {
       if (o.mode != RunMode::help) o.mode = RunMode::version;
+      continue;
+    }
+    if (arg == "--tempo") {
+      if (o.mode != RunMode::help) o.mode = RunMode::tempo;
       continue;
     }
     if (arg == "--bench" || arg == "--preflight") {

@@ -8,7 +8,7 @@
 
 #include "runtime/settings.h"  // playEndTime
 
-enum class RunMode { play, capture, bench, help, version, check, preflight, describe, newDescription };
+enum class RunMode { play, capture, bench, help, version, check, preflight, describe, newDescription, tempo };
 
 struct RunOptions {
   RunMode mode = RunMode::play;

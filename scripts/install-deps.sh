@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libx11-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev mesa-utils
   libpng-dev zlib1g-dev libjpeg62-turbo-dev
-  libmpg123-dev libkissfft-dev libmp3lame-dev libsndfile1-dev
+  libmpg123-dev libkissfft-dev libmp3lame-dev libsndfile1-dev libaubio-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,7 @@
 #include "runtime/authoring/authoring.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -41,7 +43,9 @@ void runGlideAndPause(AuthoringState& state, FrameClock& clock, bool hasFocus, b
   }
   if (state.gliding) continueGlide(state, clock);
 
-  if (hasFocus && !editing && wentDown(state.spaceHeld, keyDown(vk::space))) {
+  // Read on every frame: a Space typed into a text box must not pause once the box lets go.
+  bool space = wentDown(state.spaceHeld, keyDown(vk::space));
+  if (hasFocus && !editing && space) {
     clock.paused = !clock.paused;
     bool musicPlaying = music.playing && music.playing();
     if (musicPlaying && music.setPaused) music.setPaused(clock.paused);
@@ -75,14 +79,15 @@ void windOrScrub(AuthoringState& state, FrameClock& clock, const AuthoringInput&
   state.windSpeed = clock.paused ? change : change + 1;
 }
 
-// "A" sets the loop start, "B" the end; with the other one down (or with
-// Backspace) the loop is cleared.
+// "A" sets the loop start, "B" the end, at the nearest beat (with Shift: at
+// the time itself); with the other one down (or with Backspace) the loop is cleared.
 void loopKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDown, bool active) {
   bool a = keyWentDown(state, keyDown, 'A');
   bool b = keyWentDown(state, keyDown, 'B');
   bool clear = keyWentDown(state, keyDown, vk::backspace);
   if (!active) return;
-  int32_t now = static_cast<int32_t>(clock.demoTime * 1000.0f);
+  float mark = std::max(snapAuthoredTime(clock.demoTime, keyDown(vk::shift)), 0.0f);
+  int32_t now = static_cast<int32_t>(mark * 1000.0f);
   if (clear || (a && state.held[int{'B'}]) || (b && state.held[int{'A'}])) {
     state.hasLoopA = state.hasLoopB = false;
     return;
@@ -111,9 +116,12 @@ void frameStepKeys(AuthoringState& state, const FrameClock& clock, KeyPoll keyDo
   }
 }
 
+// PageDown and PageUp: sections; "]" and "[": beats, with Shift bars; Home; the strip's pointer.
 void jumpKeys(AuthoringState& state, FrameClock& clock, const AuthoringInput& in) {
   bool next = keyWentDown(state, in.keyDown, vk::pageDown);
   bool previous = keyWentDown(state, in.keyDown, vk::pageUp);
+  bool nextBeat = keyWentDown(state, in.keyDown, vk::oem1);
+  bool previousBeat = keyWentDown(state, in.keyDown, vk::oem6);
   bool home = keyWentDown(state, in.keyDown, vk::home);
   bool pointer = state.pointerJump;
   state.pointerJump = false;
@@ -130,6 +138,8 @@ void jumpKeys(AuthoringState& state, FrameClock& clock, const AuthoringInput& in
     std::vector<float> times;
     in.collectSections(times);
     jump = neighbourSection(times, clock.demoTime, next, &target);
+  } else if (nextBeat || previousBeat) {
+    jump = neighbourBeat(state.beats, clock.demoTime, nextBeat, in.keyDown(vk::shift), &target);
   }
   if (!jump) return;
   state.frameSteps = 0;
@@ -179,6 +189,10 @@ bool takeReloadRequest() {
 }
 
 void requestReload() { keys.reloadRequested = true; }
+
+void useBeatGrid(const BeatGrid& grid) { keys.beats = grid; }
+
+float snapAuthoredTime(float t, bool free) { return free ? t : snapToBeat(keys.beats, t); }
 
 int takeEditStep() {
   int step = keys.editStep;

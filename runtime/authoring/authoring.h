@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/authoring/beat_grid.h"
 #include "runtime/frame_clock.h"
 
 // Polls one key by virtual-key code (platform::keyDown, or a test's fake).
@@ -40,6 +41,7 @@ struct AuthoringState {
   bool reloadRequested = false; // F5; takeReloadRequest clears it
   int editStep = 0;             // Ctrl+Z: -1 (undo); Ctrl+Y or Ctrl+Shift+Z: 1 (redo); takeEditStep clears it
   bool held[256] = {};          // the held flags of the keys above, by code
+  BeatGrid beats;               // the grid in use: the configuration's or the detected one (useBeatGrid)
 };
 
 // Where both glide keys go: nothing sets marks to glide between.
@@ -65,6 +67,12 @@ bool takeReloadRequest();
 int takeEditStep();
 // The production read anew on the next frame, as F5 does.
 void requestReload();
+// The beat grid that times set by the author snap to and the beat keys move along.
+void useBeatGrid(const BeatGrid& grid);
+// The one snap of every time an author sets (a section edge, a loop mark, a
+// seek, a key): the nearest beat of the grid in use, or t itself when free
+// (Shift held) or without a grid.
+float snapAuthoredTime(float t, bool free);
 
 // --- The authors' frame: run by the frame loop with "rewind 1", between
 // reading the clock and drawing ----------------------------------------------
@@ -80,7 +88,8 @@ struct AuthoringInput {
 };
 
 // Glide and pause, the standstill of a pause, winding (also while paused,
-// where it scrubs), frame steps, jumps, the A-B loop and the view toggles,
+// where it scrubs), frame steps, jumps (sections, beats, bars), the A-B loop
+// (its marks snapped) and the view toggles,
 // then demoTime and demoTimeStep. Every key is read on every frame, so a key
 // pressed while it has no use is not acted on frames later.
 void runAuthoringFrame(FrameClock& clock, const AuthoringInput& input);

@@ -16,6 +16,7 @@
 #include "runtime/authoring/comments.h"
 #include "runtime/authoring/edit_actions.h"
 #include "runtime/authoring/loudness_envelope.h"
+#include "runtime/authoring/beat_grid.h"
 #include "runtime/authoring/music_envelope.h"
 #include "runtime/authoring/timeline_strip.h"
 #include "runtime/authoring/variable_watch.h"
@@ -38,11 +39,20 @@ struct PanelsState {
   SectionDrag sectionDrag;
   std::string lastTooltip;    // the section whose details were told to the debugger output
   float lastPointerTime = -1.0f;
+  float pressX = 0.0f;        // where the strip was pressed to seek
+  bool scrubbing = false;     // the pointer moved since: the seek follows it unsnapped
   char filter[64] = {};
   bool watchWasShown = false;
   // Each instance's values of the previous frame, for the changed marks.
   std::unordered_map<const Effect*, std::unordered_map<std::string, std::string>> previous;
   std::vector<WatchRow> rows;  // scratch, kept to avoid reallocating every frame
+  const Variable* dragged = nullptr;  // the value being dragged, at dragSpeed a pixel
+  float dragSpeed = 0.0f;
+  const Variable* typing = nullptr;   // the value whose cell is a text field
+  bool typingFocus = false;           // the field takes the keyboard on its first frame
+  char typed[128] = {};
+  const Variable* typedError = nullptr;  // the value whose typed text was refused, and why
+  std::string typedWhy;
 };
 
 PanelsState panels;
@@ -178,22 +188,18 @@ void drawMarks(ImDrawList* draw, const StripView& view, const StripGeometry& g, 
 
 // Bars and beats over the envelope, and what the grid is.
 void drawBeats(ImDrawList* draw, const StripView& view, const StripGeometry& g, float top, float bottom) {
-  const BeatGrid& beats = authoringSession.beats;
-  for (const BeatMark& m : beatMarks(beats, view, g)) {
+  for (const BeatMark& m : beatMarks(authoringKeys().beats, view, g)) {
     float x = stripXAt(view, g, m.time);
     draw->AddLine(ImVec2(x, top), ImVec2(x, bottom), m.bar ? IM_COL32(255, 200, 90, 170) : IM_COL32(255, 200, 90, 70));
   }
-  char text[96];
-  if (beats.tempo > 0.0f) {
-    std::snprintf(text, sizeof text, "tempo %g, %d to the bar", static_cast<double>(beats.tempo), beats.beatsPerBar);
-  } else {
-    std::snprintf(text, sizeof text, "no beat grid: write `tempo BPM FIRST_BEAT` in the configuration");
-  }
-  ImVec2 size = ImGui::CalcTextSize(text);
+  std::string text = beatGridText(authoringSession.beats, musicTempo(), musicEnabled());
+  ImVec2 size = ImGui::CalcTextSize(text.c_str());
   ImVec2 at(g.left + g.width - size.x - 4, bottom - size.y);
   draw->AddRectFilled(ImVec2(at.x - 3, at.y), ImVec2(at.x + size.x + 3, bottom), IM_COL32(0, 0, 0, 200));
-  draw->AddText(at, IM_COL32(255, 210, 120, 255), text);
+  draw->AddText(at, IM_COL32(255, 210, 120, 255), text.c_str());
 }
+
+float textWidth(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; }
 
 void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, const StripView& view,
                   const StripGeometry& g) {
@@ -204,9 +210,8 @@ void drawSections(ImDrawList* draw, const std::vector<StripSection>& sections, c
     float y0 = g.rowsTop + static_cast<float>(s.row) * g.rowHeight + 1.0f;
     ImVec2 a(x0, y0), b(std::max(x1 - 1.0f, x0 + 1.0f), y0 + g.rowHeight - 2.0f);
     draw->AddRectFilled(a, b, codeColour(s.code));
-    draw->PushClipRect(a, b, true);
-    draw->AddText(ImVec2(x0 + 3, y0), IM_COL32(0, 0, 0, 255), s.file.c_str());
-    draw->PopClipRect();
+    std::string label = fittedLabel(s.file, b.x - a.x - 5.0f, textWidth);
+    if (!label.empty()) draw->AddText(ImVec2(x0 + 3, y0), IM_COL32(0, 0, 0, 255), label.c_str());
   }
 }
 
@@ -260,17 +265,15 @@ void dragSection(float pointer, bool held) {
   if (drag.part == SectionDrag::end) end = std::max(end + moved, start);
   if (drag.part == SectionDrag::whole) start += moved, end += moved;
   // Snapped to the beat grid unless Shift is held; a whole section moves by whole beats.
-  const BeatGrid& beats = authoringSession.beats;
-  if (!ImGui::GetIO().KeyShift) {
-    if (drag.part == SectionDrag::whole) {
-      float snapped = snapToBeat(beats, start);
-      end += snapped - start;
-      start = snapped;
-    } else if (drag.part == SectionDrag::start) {
-      start = std::min(snapToBeat(beats, start), end);
-    } else {
-      end = std::max(snapToBeat(beats, end), start);
-    }
+  bool free = ImGui::GetIO().KeyShift;
+  if (drag.part == SectionDrag::whole) {
+    float snapped = snapAuthoredTime(start, free);
+    end += snapped - start;
+    start = snapped;
+  } else if (drag.part == SectionDrag::start) {
+    start = std::min(snapAuthoredTime(start, free), end);
+  } else {
+    end = std::max(snapAuthoredTime(end, free), start);
   }
   live.start = start;
   live.end = end;
@@ -305,7 +308,18 @@ void stripMouse(const std::vector<StripSection>& sections, const StripGeometry& 
     panels.lastPointerTime = -1.0f;
     return;
   }
-  float target = std::min(std::max(pointer, 0.0f), total);
+  // The press jumps to the nearest beat (Shift: where pressed); once the
+  // pointer moves, the drag scrubs freely.
+  bool press = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+  if (press) {
+    panels.pressX = io.MousePos.x;
+    panels.scrubbing = false;
+  } else if (!panels.scrubbing && io.MousePos.x == panels.pressX) {
+    return;
+  } else {
+    panels.scrubbing = true;
+  }
+  float target = std::min(std::max(press ? snapAuthoredTime(pointer, io.KeyShift) : pointer, 0.0f), total);
   if (target == panels.lastPointerTime) return;  // held still: no music resync every frame
   panels.lastPointerTime = target;
   requestTimeJump(target);
@@ -354,9 +368,35 @@ float drawTimelineStrip(const AuthoringState& state, const FrameClock& clock, fl
 
 // --- F4: the variable watch -----------------------------------------------------
 
-// A value dragged (Shift: coarse, Alt: fine) or, double-clicked, typed; the
-// running script takes it on its next run, and on release it is written into
-// the description. A value the script computes stays read-only and says why.
+// A plain value typed into its cell: Enter evaluates the text once (a bad
+// one says why under the cell and writes nothing); Escape or a click
+// elsewhere leaves it as it was.
+void typeValue(Effect& effect, Variable& v) {
+  if (panels.typingFocus) ImGui::SetKeyboardFocusHere();
+  panels.typingFocus = false;
+  ImGui::SetNextItemWidth(-1.0f);
+  bool entered = ImGui::InputText("##typed", panels.typed, sizeof panels.typed,
+                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+  if (!entered) {
+    if (ImGui::IsItemDeactivated()) panels.typing = nullptr;
+    return;
+  }
+  panels.typing = nullptr;
+  std::vector<float> values;
+  std::string why;
+  if (!evaluateTypedValue(v, panels.typed, values, why)) {
+    panels.typedError = &v;
+    panels.typedWhy = why;
+    return;
+  }
+  setLiteralValues(v, values);
+  writeVariableEdit(effect, v, values);
+}
+
+// A value dragged (Shift: coarse, Alt: fine) at a step fixed when the drag
+// starts, or, double-clicked, typed as an expression; the running script
+// takes it on its next run, and on release (or Enter) it is written into the
+// description. A value the script computes stays read-only and says why.
 void drawValueCell(Effect& effect, const WatchRow& row) {
   Variable* v = findVariable(effect.script, row.name);
   std::string why = v ? watchReadOnlyReason(*v) : "";
@@ -365,26 +405,44 @@ void drawValueCell(Effect& effect, const WatchRow& row) {
     if (v && ImGui::IsItemHovered()) ImGui::SetTooltip("read-only: %s", why.c_str());
     return;
   }
+  ImGui::PushID(v);
+  if (panels.typing == v) {
+    typeValue(effect, *v);
+    ImGui::PopID();
+    return;
+  }
   size_t n = v->literal.size();
   std::vector<float> values(n, 0.0f);
   bool changed;
-  ImGui::PushID(v);
   ImGui::SetNextItemWidth(-1.0f);
   if (v->type == varInt) {
     int32_t value = 0;
     getInt(effect.script, v->name, &value);
-    changed = ImGui::DragInt("##value", &value, 0.1f);
+    changed = ImGui::DragInt("##value", &value, 0.1f, 0, 0, "%d", ImGuiSliderFlags_NoInput);
     values[0] = static_cast<float>(value);
   } else {
     float read[4] = {};
     getFloats(effect.script, v->name, read);
-    float speed = std::max(std::fabs(read[0]) * 0.01f, 0.001f);
+    float speed = panels.dragged == v ? panels.dragSpeed : watchDragSpeed(read, n);
     changed = ImGui::DragScalarN("##value", ImGuiDataType_Float, read, static_cast<int>(n), speed, nullptr, nullptr,
-                                 "%.3f");
+                                 "%.3f", ImGuiSliderFlags_NoInput);
+    if (ImGui::IsItemActivated()) panels.dragged = v, panels.dragSpeed = speed;
     values.assign(read, read + n);
   }
+  if (ImGui::IsItemDeactivated() && panels.dragged == v) panels.dragged = nullptr;
   if (changed) setLiteralValues(*v, values);
   if (ImGui::IsItemDeactivatedAfterEdit()) writeVariableEdit(effect, *v, values);
+  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+    panels.typing = v;
+    panels.typingFocus = true;
+    panels.typedError = nullptr;
+    std::snprintf(panels.typed, sizeof panels.typed, "%s", v->valueText.c_str());
+  }
+  if (panels.typedError == v) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.55f, 0.45f, 1.0f));
+    ImGui::TextWrapped("not written: %s", panels.typedWhy.c_str());
+    ImGui::PopStyleColor();
+  }
   ImGui::PopID();
 }
 

@@ -22,6 +22,7 @@ void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange,
                            const BeatGrid& beats) {
   AuthoringSession& session = authoringSession;
   session.beats = beats;
+  useBeatGrid(beats);
   session.timelinePath = timelinePath;
   session.playEnd = playEnd;
   session.reloadOnChange = reloadOnChange;
@@ -80,8 +81,9 @@ void endTiming(AuthoringSession& session) {
 void startAuthoringView() { startAuthoringPanels(); }
 
 void startMusicLoudness() {
-  // Once, beside the play: the decoding takes a few seconds of the second core.
-  startMusicEnvelope(musicStreamBytes(), authoringSession.playEnd);
+  // Once, beside the play: the decoding takes a few seconds of the second core,
+  // the tempo detection (without a "tempo" word) a few more.
+  startMusicEnvelope(musicStreamBytes(), authoringSession.playEnd, !(authoringSession.beats.tempo > 0.0f));
 }
 
 void stopAuthoringView() {
@@ -91,6 +93,9 @@ void stopAuthoringView() {
 
 void drawAuthoringView(AuthoringSession& session, const FrameClock& clock) {
   const AuthoringState& state = authoringKeys();
+  // Without a "tempo" word, the grid is the detected one from when the detection ends.
+  const DetectedTempo* detected = musicTempo();
+  if (!(session.beats.tempo > 0.0f) && detected && !(state.beats.tempo > 0.0f)) useBeatGrid(detectedBeatGrid(*detected));
   std::vector<std::string> sections = activeSectionNames(clock.demoTime);
   std::string status = stateLineStatus(state, clock, sections);
   std::string line = stateLineText(state, clock, sections);

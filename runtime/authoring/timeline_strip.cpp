@@ -91,13 +91,6 @@ uint32_t codeColour(const std::string& code) {
   return byte(rgb[0]) | byte(rgb[1]) << 8 | byte(rgb[2]) << 16 | 0xff000000u;
 }
 
-float snapToBeat(const BeatGrid& grid, float t) {
-  if (!(grid.tempo > 0.0f)) return t;
-  double beat = 60.0 / grid.tempo;
-  double k = std::round((t - grid.firstBeat) / beat);
-  return static_cast<float>(grid.firstBeat + k * beat);
-}
-
 std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, const StripGeometry& g) {
   std::vector<BeatMark> marks;
   if (!(grid.tempo > 0.0f) || grid.beatsPerBar < 1 || !(view.end > view.start)) return marks;
@@ -113,4 +106,11 @@ std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, con
     marks.push_back({static_cast<float>(grid.firstBeat + k * beat), inBar == 0});
   }
   return marks;
+}
+
+std::string fittedLabel(const std::string& file, float room, float (*width)(const std::string& text)) {
+  if (width(file) <= room) return file;
+  std::string label = file.substr(file.find_last_of('/') + 1);
+  while (!label.empty() && width(label) > room) label.pop_back();
+  return label.size() >= 2 ? label : "";
 }

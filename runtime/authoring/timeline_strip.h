@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/authoring/beat_grid.h"
+
 // A timeline line as the strip shows it.
 struct StripSection {
   std::string file;  // the description file
@@ -60,17 +62,6 @@ struct StripMark {
 // seconds where those are; none where even they would crowd.
 std::vector<StripMark> stripMarks(const StripView& view, const StripGeometry& g);
 
-// The authors' beat grid: the tempo in beats per minute (0: none), the first
-// beat's time and the beats to a bar.
-struct BeatGrid {
-  float tempo = 0.0f;
-  float firstBeat = 0.0f;
-  int beatsPerBar = 4;
-};
-
-// The beat nearest to t: first + k * 60 / tempo for a whole k (t without a grid).
-float snapToBeat(const BeatGrid& grid, float t);
-
 struct BeatMark {
   float time = 0.0f;
   bool bar = false;  // the bar's first beat
@@ -78,6 +69,10 @@ struct BeatMark {
 // The beats across the view where they are at least 6 pixels apart, else the
 // bars alone where those are 4 apart (beats fade out when zoomed far out); none beyond.
 std::vector<BeatMark> beatMarks(const BeatGrid& grid, const StripView& view, const StripGeometry& g);
+
+// A section's label in room pixels: its file, else the file's name without
+// its folder, cut at the last whole letter that fits; "" below two letters.
+std::string fittedLabel(const std::string& file, float room, float (*width)(const std::string& text));
 
 // A steady colour for an effect code, 0xAABBGGRR (ImGui's order), fully opaque.
 uint32_t codeColour(const std::string& code);

@@ -2,7 +2,9 @@
 
 #include "effects/framework/reference.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -127,4 +129,46 @@ std::string watchReadOnlyReason(const Variable& v) {
   if (v.count > 1) return "an array";
   if (v.literal.empty()) return computed;
   return "set inside an if or while: " + v.valueText;
+}
+
+bool evaluateTypedValue(const Variable& v, const std::string& text, std::vector<float>& values, std::string& why) {
+  // One statement: anything that would end it early or open a block is refused.
+  if (text.find_first_of(";{}") != std::string::npos) {
+    why = "one expression, without ; { or }";
+    return false;
+  }
+  ScriptContext ctx;
+  ctx.readsFiles = false;
+  ctx.whileIterationLimit = 1;
+  const char* name = "typedValue";
+  Variable* target = declareVariable(ctx, name, v.type, 1);
+  int32_t components = v.type == varInt ? 1 : floatComponents(v.type);
+  if (!target || components < 1) {
+    why = "not a number or vector";
+    return false;
+  }
+  if (std::optional<ScriptProblem> problem = parseChunk(ctx, std::string(name) + " = " + text + ";")) {
+    why = problem->unknownVariable.empty()
+              ? problem->problem.message
+              : "'" + problem->unknownVariable + "' is not known here: constants and built-in functions only";
+    return false;
+  }
+  runBlock(ctx);
+  values.assign(static_cast<size_t>(components), 0.0f);
+  if (v.type == varInt) {
+    values[0] = static_cast<float>(target->ints[0]);
+  } else {
+    std::copy(target->floats, target->floats + components, values.begin());
+  }
+  if (!std::all_of(values.begin(), values.end(), [](float x) { return std::isfinite(x); })) {
+    why = "not a finite number";
+    return false;
+  }
+  return true;
+}
+
+float watchDragSpeed(const float* values, size_t count) {
+  float largest = 0.0f;
+  for (size_t i = 0; i < count; ++i) largest = std::max(largest, std::fabs(values[i]));
+  return std::max(largest * 0.01f, 0.01f);
 }

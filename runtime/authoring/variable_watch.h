@@ -38,6 +38,17 @@ void markWatchChanges(std::vector<WatchRow>& rows, std::unordered_map<std::strin
 // can (a plain literal, see hasEditableLiteral).
 std::string watchReadOnlyReason(const Variable& v);
 
+// What an author typed for a plain value, read and evaluated once by the
+// script language as the right side of an assignment to a variable of v's
+// type, in a script of its own (constants and built-in functions only:
+// "0.25 * 3", "sin(1)", "vec3(1, 0, 2)"). False, with the reason in why, for
+// text that does not parse or gives no finite number.
+bool evaluateTypedValue(const Variable& v, const std::string& text, std::vector<float>& values, std::string& why);
+
+// A drag's step per pixel, fixed when the drag starts: 1 % of the largest
+// component's size, never below 0.01, so a drag from (or through) 0 moves.
+float watchDragSpeed(const float* values, size_t count);
+
 // The filter box: a case-insensitive part of the name; empty matches all.
 bool watchFilterMatches(const std::string& filter, const std::string& name);
 

@@ -81,6 +81,7 @@ const SystemRule systemRules[] = {
     {"mpg123", {"runtime/music/"}},
     {"sndfile", {"runtime/music/"}},
     {"kiss_fft", {"runtime/music/"}},
+    {"aubio/", {"runtime/music/tempo_detection."}},
     {"ft2build", {"runtime/authoring/font_outline."}},
     {"fontconfig/", {"runtime/authoring/font_outline."}},
 };

@@ -75,6 +75,57 @@ TEST(AuthoringFrame, LoopWrapsFromBToA) {
   EXPECT_FALSE(loopActive(loop.state));
 }
 
+// "]" and "[" move along the beats of the grid in use, with Shift the bars;
+// "[" goes past a beat the time is within a quarter beat of.
+TEST(AuthoringFrame, BeatAndBarJumpsAlongTheGrid) {
+  Loop loop(1.0f);
+  useBeatGrid({120.0f, 0.1f, 4});  // beats every 0.5 s from 0.1 s, bars every 2 s
+  loop.tap(vk::space);
+  struct Step {
+    int key;
+    bool shift;
+    float expected;
+  };
+  const Step steps[] = {{vk::oem1, false, 1.1f}, {vk::oem1, false, 1.6f}, {vk::oem1, true, 2.1f},
+                        {vk::oem1, true, 4.1f},  {vk::oem6, false, 3.6f}, {vk::oem6, true, 2.1f},
+                        {vk::oem6, false, 1.6f}, {vk::oem6, true, 0.1f},  {vk::oem6, true, 0.1f}};
+  for (const Step& s : steps) {
+    keys.down.clear();
+    if (s.shift) keys.down.insert(vk::shift);
+    loop.tap(s.key);
+    EXPECT_NEAR(loop.clock.demoTime, s.expected, 1.5e-3f) << "key " << s.key << (s.shift ? " with Shift" : "");
+    loop.frame();  // released
+  }
+  keys.down.clear();
+  loop.tap(vk::space);  // playing: 30 ms past a beat, "[" goes on to the one before
+  loop.tap(vk::oem1);
+  EXPECT_NEAR(loop.clock.demoTime, 0.6f, 1.5e-3f);
+  loop.frame(10);
+  loop.tap(vk::oem6, 10);
+  EXPECT_NEAR(loop.clock.demoTime, 0.1f, 1.5e-3f);
+  useBeatGrid({});
+  loop.frame();
+  float before = loop.clock.demoTime;
+  loop.tap(vk::oem1);  // no grid: no jump
+  EXPECT_NEAR(loop.clock.demoTime, before + 0.02f, 1e-4f);
+}
+
+// A and B set the loop at the nearest beat; with Shift, at the time itself.
+TEST(AuthoringFrame, LoopMarksSnapToTheBeatUnlessShiftIsHeld) {
+  Loop loop(2.0f);
+  useBeatGrid({120.0f, 0.1f, 4});
+  loop.tap('A');  // 2.0 s: the beat at 2.1
+  for (int i = 0; i < 49; ++i) loop.frame();
+  keys.down = {vk::shift};
+  loop.tap('B');  // 3.0 s, as it is
+  keys.down.clear();
+  EXPECT_EQ(loop.state.loopA, 2100);
+  EXPECT_NEAR(loop.state.loopB, 3000, 1);
+  EXPECT_NEAR(snapAuthoredTime(2.34f, false), 2.1f, 1e-5f);
+  EXPECT_EQ(snapAuthoredTime(2.34f, true), 2.34f);
+  useBeatGrid({});
+}
+
 TEST(AuthoringFrame, FrameStepsAreExactlyOneSixtieth) {
   Loop loop(0.0f);
   for (int i = 0; i < 5; ++i) loop.frame();  // 0.1 s

@@ -175,6 +175,35 @@ TEST(TimelineStrip, TimesSnapToTheNearestBeat) {
   EXPECT_EQ(snapToBeat(BeatGrid{}, 3.21f), 3.21f);  // no grid: as set
 }
 
+// The detected grid as the line that keeps it: one decimal of tempo unless
+// that would drift more than 5 ms by the end of the music.
+TEST(BeatGrid, ADetectionIsShownAsTheLineThatKeepsIt) {
+  DetectedTempo sample{true, 107.6203, 0.5471, 556, 296.0};  // one decimal drifts 61 ms over 296 s
+  DetectedTempo shortPiece{true, 107.6203, 0.1249, 40, 20.0};
+  EXPECT_EQ(detectedTempoLine(sample), "tempo 107.62 0.55");
+  EXPECT_EQ(detectedTempoLine(shortPiece), "tempo 107.6 0.12");
+  EXPECT_EQ(beatGridText({}, &shortPiece, true), "tempo 107.6 (detected; write `tempo 107.6 0.12` to keep it)");
+  BeatGrid kept = detectedBeatGrid(shortPiece);
+  EXPECT_FLOAT_EQ(kept.tempo, 107.6f);
+  EXPECT_FLOAT_EQ(kept.firstBeat, 0.12f);
+  EXPECT_EQ(kept.beatsPerBar, 4);
+
+  DetectedTempo none{false, 0.0, 0.0, 3, 296.0};
+  EXPECT_EQ(detectedBeatGrid(none).tempo, 0.0f);
+  const struct {
+    BeatGrid configured;
+    const DetectedTempo* detected;
+    bool music;
+    const char* starts;
+  } texts[] = {
+      {{107.625f, 0.0f, 4}, &sample, true, "tempo 107.625, 4 to the bar"},
+      {{}, nullptr, true, "detecting the tempo"},
+      {{}, &none, true, "no steady tempo detected"},
+      {{}, nullptr, false, "no beat grid (no music"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(beatGridText(t.configured, t.detected, t.music).rfind(t.starts, 0), 0u) << t.starts;
+}
+
 TEST(TimelineStrip, BeatsWhereTheyFitAndBarsFurtherOut) {
   const BeatGrid grid{120.0f, 0.0f, 4};
   StripGeometry g{0.0f, 600.0f, 0.0f, 16.0f};
@@ -188,6 +217,18 @@ TEST(TimelineStrip, BeatsWhereTheyFitAndBarsFurtherOut) {
   ASSERT_EQ(bars.size(), 151u);
   for (const BeatMark& m : bars) EXPECT_TRUE(m.bar);
   EXPECT_TRUE(beatMarks(BeatGrid{}, {0.0f, 10.0f}, g).empty());
+}
+
+float eightPixelsALetter(const std::string& text) { return 8.0f * static_cast<float>(text.size()); }
+
+TEST(TimelineStrip, LabelsThatDoNotFitAreCutOrLeftOut) {
+  const struct {
+    float room;
+    const char* label;
+  } cases[] = {{200.0f, "fx/first.txt"}, {96.0f, "fx/first.txt"}, {95.0f, "first.txt"}, {40.0f, "first"},
+               {16.0f, "fi"}, {15.0f, ""}, {-3.0f, ""}};
+  for (const auto& c : cases) EXPECT_EQ(fittedLabel("fx/first.txt", c.room, eightPixelsALetter), c.label) << c.room;
+  EXPECT_EQ(fittedLabel("intro.txt", 40.0f, eightPixelsALetter), "intro");
 }
 
 TEST(TimelineStrip, CodeColoursAreSteadyAndDiffer) {
@@ -326,3 +367,49 @@ TEST(StateLine, SaysWhereAGlideGoesEvenWhilePaused) {
 }
 
 }  // namespace
+
+// What an author types for a value is read and evaluated once by the script
+// language; text that does not give a finite value of the variable's type is refused, saying why.
+TEST(VariableWatch, TypedExpressionsAreEvaluatedOnce) {
+  ScriptContext ctx;
+  initEffectScript(ctx, watchSection());
+  ASSERT_FALSE(parseScriptBody(ctx, "float gain = 0.5; vec3 pos = vec3(1, 2, 3); int count = 2;").has_value());
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<float> values;  // empty: refused
+    const char* why;            // a part of the reason
+  } cases[] = {
+      {"gain", "0.25*3", {0.75f}, ""},
+      {"gain", "1/3", {1.0f / 3.0f}, ""},
+      {"gain", "sin(1)", {std::sin(1.0f)}, ""},
+      {"gain", "(0 - 2) * 0.5", {-1.0f}, ""},
+      {"pos", "vec3(0.5, 0 - 1, 2*2)", {0.5f, -1.0f, 4.0f}, ""},
+      {"count", "7", {7.0f}, ""},
+      {"gain", "time * 2", {}, "time"},            // nothing but constants
+      {"gain", "nosuch(1)", {}, ""},                // does not parse
+      {"gain", "(0.25", {}, ""},
+      {"gain", "1; gain = 2", {}, "one expression"},
+      {"gain", "1/0", {}, "finite"},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> values;
+    std::string why;
+    bool ok = evaluateTypedValue(*findVariable(ctx, c.name), c.text, values, why);
+    ASSERT_EQ(ok, !c.values.empty()) << c.text << ": " << why;
+    if (!ok) {
+      EXPECT_FALSE(why.empty()) << c.text;
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+      continue;
+    }
+    ASSERT_EQ(values.size(), c.values.size()) << c.text;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.values[i], 1e-6f) << c.text;
+  }
+}
+
+TEST(VariableWatch, TheDragStepIsAHundredthOfTheValueAndNotLessThanAHundredth) {
+  const float big[3] = {322.0f, -500.0f, 1.0f}, small[1] = {0.2f}, zero[1] = {0.0f};
+  EXPECT_FLOAT_EQ(watchDragSpeed(big, 3), 5.0f);
+  EXPECT_FLOAT_EQ(watchDragSpeed(small, 1), 0.01f);
+  EXPECT_FLOAT_EQ(watchDragSpeed(zero, 1), 0.01f);
+}

@@ -147,6 +147,8 @@ TEST(AuthoringKeys, NoPauseWhileEditingOrWithoutFocus) {
   loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);
   editing = false;
+  loop.frame(5);  // the Space typed into the box does not pause once the box lets go
+  EXPECT_FALSE(loop.clock.paused);
   hasFocus = false;
   loop.tap(vk::space, 5);
   EXPECT_FALSE(loop.clock.paused);

@@ -3,6 +3,9 @@
 // saved on the fatal path; message-box lines; the switches and the docs table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +164,24 @@ TEST(CheckMode, SampleProductionChecksClean) {
   EXPECT_EQ(run.exitStatus, 0) << out << readFile("check.err");
   EXPECT_EQ(out.rfind("0 errors, 0 warnings in ", 0), 0u) << out;
   std::cout << "[ figure   ] --check of the sample production: " << run.seconds << " s\n";
+}
+
+// --tempo finds the sample production's known grid (a beat every
+// 60 / 107.625 s from 0 s, the kicks) from its pack alone, as a line to paste.
+TEST(CheckMode, TheSampleProductionsTempoIsDetected) {
+  ScopedTempDir dir;
+  fs::copy_file(binaryDir() + "/production/datapack.dat", "datapack.dat");
+  std::string out;
+  ProcessResult run = runQuorin({"--tempo"}, out);
+  ASSERT_EQ(run.exitStatus, 0) << readFile("check.err");
+  double bpm = 0.0, first = -1.0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "tempo %lf %lf\n", &bpm, &first), 2) << out;
+  EXPECT_NEAR(bpm, 107.625, 0.01) << out;
+  double beat = 60.0 / 107.625, off = std::fmod(first, beat);
+  EXPECT_LT(std::min(off, beat - off), 0.02) << out;
+  std::string detail = readFile("check.err");
+  std::cout << "[ figure   ] --tempo of the sample production in " << run.seconds << " s: " << out << "[ figure   ] "
+            << detail;
 }
 
 // A soundtrack whose first second does not decode is an error naming the
@@ -420,7 +441,7 @@ TEST(CheckMode, SwitchesAndHelp) {
   std::string help = runOptionsHelp();
   for (const char* line : {"--check", "--json", "--variables", "--capture", "--bench", "rewind 0|1",
                            "demoStartTime S", "Space", "Left / Right", "docs/authoring.md", "--describe [CODE]",
-                           "docs/effects.md"}) {
+                           "docs/effects.md", "--tempo", "] / ["}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
 }

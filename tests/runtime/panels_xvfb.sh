@@ -6,7 +6,8 @@
 # a drag along it scrubs and a hover shows a section's details; F4 lists the
 # active section's variables with their values (told on stderr with
 # QUORIN_DEBUG set); a section's end and a value dragged are written into their
-# files, and Ctrl+Z undoes the latest.
+# files, Ctrl+Z undoes the latest, and an expression typed into a value's
+# cell is written as its value.
 # usage: panels_xvfb.sh QUORIN_BINARY PRODUCTION_DIR MAKE_MUSIC_BINARY OUTPUT_DIR
 # Leaves OUTPUT_DIR/panels_{plain,strip,watch}.png.
 set -u
@@ -132,6 +133,15 @@ sleep 0.5
 xdotool keyup ctrl
 waitUntil logHas "edit: undone in fx/second.txt" || fail "Ctrl+Z did not undo the edit"
 cmp -s "$work/run/fx/second.txt" "$work/run/fx/second.txt.orig" || fail "undo did not restore fx/second.txt byte for byte"
+# A double-click makes the cell a text field; an expression typed there is
+# evaluated once and written as a plain number.
+xdotool mousemove --window "$window" 260 86 click --repeat 2 --delay 60 1
+sleep 0.5
+xdotool type "0.25 * 3"
+xdotool key Return
+xdotool mousemove 1200 1000
+kirkkausIs() { grep -q "^float kirkkaus = $1;\$" "$work/run/fx/second.txt"; }
+waitUntil kirkkausIs 0.75 || fail "the typed 0.25 * 3 was not written as 0.75: $(grep kirkkaus "$work/run/fx/second.txt")"
 echo "edits: $(sed -n 2p "$work/run/timeline.txt"); screenshot $out/panels_value_drag.png"
 
 xdotool key Escape
