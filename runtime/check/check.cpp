@@ -203,15 +203,17 @@ void loadSections(const ProductionFiles& production) {
   (void)production;
 }
 
-// One frame at the start of every section that plays, with whatever else is
-// active then, as a play would draw it.
+// One frame of every section that plays, at its start and drawn alone: the
+// reads of a frame are its own script's, and a frame of everything active
+// then would draw each long section again at every later start (386 draws
+// for the sample production's 57 lines instead of 57).
 void renderSectionStarts() {
   // Primitives are discarded before rasterisation: only the reads matter.
   glEnable(GL_RASTERIZER_DISCARD);
-  for (const SectionCheck& s : check.reads.sections) {
-    if (!s.loaded || !(s.section.end > s.section.start)) continue;
+  for (const auto& effect : effects.timeline) {
+    if (!(effect->section.end > effect->section.start)) continue;
     beginFrame();
-    renderActiveEffects(s.section.start, 1.0f / 60.0f);
+    renderEffectFrame(*effect, effect->section.start, 1.0f / 60.0f);
     endFrame(checkFrameWidth, checkFrameHeight, checkFrame);
   }
   glFinish();
