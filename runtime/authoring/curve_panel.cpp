@@ -1,0 +1,393 @@
+#include "runtime/authoring/curve_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "effects/framework/effects.h"
+#include "platform/platform.h"
+#include "runtime/authoring/authoring_view.h"
+#include "runtime/authoring/curve_edits.h"
+#include "runtime/authoring/edit_actions.h"
+#include "runtime/frame_clock.h"
+
+namespace {
+
+// A curve an active section reads: the item of a curve variable.
+struct CurveEntry {
+  const Effect* effect = nullptr;
+  const Variable* variable = nullptr;
+  size_t item = 0;
+  std::string file;
+  Curve* curve = nullptr;
+};
+
+// A key's handle held by the mouse.
+struct HandleDrag {
+  bool active = false;
+  std::string file;
+  size_t key = 0;
+  int coordinate = 1;
+  Curve asRead;          // the curve as the engine read it
+  float grabX = 0.0f;    // the pointer when pressed
+  bool timeMoves = false;  // the pointer went sideways past the dead zone
+};
+
+struct CurvePanel {
+  std::string selectedFile;
+  long selectedKey = -1;
+  bool hidden[3] = {false, false, false};
+  HandleDrag drag;
+  std::string lastHover;
+};
+
+CurvePanel panel;
+
+constexpr ImU32 lineColours[3] = {IM_COL32(240, 90, 90, 255), IM_COL32(110, 220, 110, 255), IM_COL32(100, 150, 255, 255)};
+constexpr const char* coordinateNames[3] = {"x", "y", "z"};
+constexpr float handleRadius = 4.0f;
+// Pixels the pointer must move sideways before a drag moves the key's time.
+constexpr float timeDeadZone = 4.0f;
+
+std::vector<CurveEntry> activeCurves(float time) {
+  std::vector<CurveEntry> entries;
+  for (const auto& effect : effects.timeline) {
+    if (!activeAt(*effect, time)) continue;
+    for (const auto& v : effect->script.declared) {
+      if (v->type != varCurve) continue;
+      for (size_t i = 0; i < v->curves.size() && i < v->files.size(); ++i) {
+        bool seen = std::any_of(entries.begin(), entries.end(), [&](const CurveEntry& e) { return e.file == v->files[i]; });
+        if (!seen) entries.push_back({effect.get(), v.get(), i, v->files[i], v->curves[i].get()});
+      }
+    }
+  }
+  return entries;
+}
+
+// Every curve loaded from file, so that a key dragged shows in each at once.
+void forEachLoaded(const std::string& file, void (*apply)(Curve&, const HandleDrag&, float, const Vector3&),
+                   float time, const Vector3& point) {
+  for (const auto& effect : effects.timeline) {
+    for (const auto& v : effect->script.declared) {
+      if (v->type != varCurve) continue;
+      for (size_t i = 0; i < v->curves.size() && i < v->files.size(); ++i) {
+        if (v->files[i] == file) apply(*v->curves[i], panel.drag, time, point);
+      }
+    }
+  }
+}
+
+void setLiveKey(Curve& curve, const HandleDrag& drag, float time, const Vector3& point) {
+  if (drag.key >= curve.points.size()) return;
+  curve.keys[drag.key].key = time;
+  curve.points[drag.key] = point;
+}
+
+float coordinate(const Vector3& p, int c) { return c == 0 ? p.x : c == 1 ? p.y : p.z; }
+void setCoordinate(Vector3& p, int c, float value) { (c == 0 ? p.x : c == 1 ? p.y : p.z) = value; }
+
+// Where the plot lies and what it spans: key time across (a "key as x" curve
+// in demo seconds on the strip's axis, key + offset), values up.
+struct Plot {
+  float left = 0.0f, top = 0.0f, width = 1.0f, height = 1.0f;
+  float keyStart = 0.0f, keyEnd = 1.0f;  // key time at the left and right edges
+  float low = -1.0f, high = 1.0f;
+  float offset = 0.0f;     // demo time - key time, where the script samples the curve by time
+  bool timed = false;      // offset is known
+};
+
+float xAt(const Plot& p, float key) { return p.left + (key - p.keyStart) / (p.keyEnd - p.keyStart) * p.width; }
+float keyAt(const Plot& p, float x) { return p.keyStart + (x - p.left) / p.width * (p.keyEnd - p.keyStart); }
+float yAt(const Plot& p, float value) { return p.top + (p.high - value) / (p.high - p.low) * p.height; }
+float valueAt(const Plot& p, float y) { return p.high - (y - p.top) / p.height * (p.high - p.low); }
+
+bool shown(const Curve& curve, int c) { return !panel.hidden[c] && !(c == 0 && curve.keyAsX); }
+
+Vector3 curveAt(const Curve& curve, float key) {
+  Vector3 p;
+  positionAt(curve, key, p);
+  return p;
+}
+
+void fitValues(Plot& p, const Curve& curve) {
+  float low = INFINITY, high = -INFINITY;
+  auto take = [&](const Vector3& v) {
+    for (int c = 0; c < 3; ++c) {
+      if (!shown(curve, c) || !std::isfinite(coordinate(v, c))) continue;
+      low = std::min(low, coordinate(v, c));
+      high = std::max(high, coordinate(v, c));
+    }
+  };
+  for (const Vector3& v : curve.points) take(v);
+  for (float x = 0.0f; x <= p.width; x += 4.0f) take(curveAt(curve, keyAt(p, p.left + x)));
+  if (!(low <= high)) low = -1.0f, high = 1.0f;
+  float margin = std::max((high - low) * 0.1f, 0.05f);
+  p.low = low - margin;
+  p.high = high + margin;
+}
+
+// A "key as x" curve sampled by the script shares the strip's axis: demo time
+// now stands over the key the script read now.
+Plot layOut(const Curve& curve, const StripView& strip, float now, float left, float top, float width, float height) {
+  Plot p{left, top, width, height};
+  const std::vector<CurveKey>& keys = curve.keys;
+  p.timed = curve.hasSample;
+  if (p.timed) p.offset = now - (curve.keyAsX ? curve.sampledAt : periodTime(curve, curve.sampledAt));
+  if (curve.keyAsX) {
+    p.keyStart = strip.start - p.offset;
+    p.keyEnd = strip.end - p.offset;
+  } else if (!keys.empty()) {
+    float first = std::min(keys.front().key, 0.0f), last = keys.back().key;
+    float margin = std::max((last - first) * 0.03f, 0.01f);
+    p.keyStart = first - margin;
+    p.keyEnd = last + margin;
+  }
+  if (!(p.keyEnd > p.keyStart)) p.keyEnd = p.keyStart + 1.0f;
+  fitValues(p, curve);
+  return p;
+}
+
+// The handle under the pointer: key and coordinate, or false.
+bool handleAt(const Plot& p, const Curve& curve, ImVec2 mouse, size_t* key, int* c) {
+  float best = (handleRadius + 3.0f) * (handleRadius + 3.0f);
+  bool found = false;
+  for (size_t k = 0; k < curve.points.size(); ++k) {
+    for (int j = 0; j < 3; ++j) {
+      if (!shown(curve, j)) continue;
+      float dx = xAt(p, curve.keys[k].key) - mouse.x, dy = yAt(p, coordinate(curve.points[k], j)) - mouse.y;
+      if (dx * dx + dy * dy <= best) {
+        best = dx * dx + dy * dy;
+        *key = k;
+        *c = j;
+        found = true;
+      }
+    }
+  }
+  return found;
+}
+
+void drawLines(ImDrawList* draw, const Plot& p, const Curve& curve) {
+  std::vector<ImVec2> line[3];
+  for (float x = 0.0f; x <= p.width; x += 2.0f) {
+    Vector3 v = curveAt(curve, keyAt(p, p.left + x));
+    for (int c = 0; c < 3; ++c) {
+      if (shown(curve, c) && std::isfinite(coordinate(v, c))) line[c].push_back(ImVec2(p.left + x, yAt(p, coordinate(v, c))));
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (line[c].size() > 1) draw->AddPolyline(line[c].data(), static_cast<int>(line[c].size()), lineColours[c], 0, 1.5f);
+  }
+}
+
+// Keys as handles: a circle for tension 0 (smooth), a square for 1 (corner).
+void drawHandles(ImDrawList* draw, const Plot& p, const Curve& curve) {
+  for (size_t k = 0; k < curve.points.size(); ++k) {
+    float x = xAt(p, curve.keys[k].key);
+    if (x < p.left - handleRadius || x > p.left + p.width + handleRadius) continue;
+    draw->AddLine(ImVec2(x, p.top), ImVec2(x, p.top + p.height), IM_COL32(255, 255, 255, 30));
+    bool corner = curve.keys[k].tension >= 0.5f;
+    bool selected = static_cast<long>(k) == panel.selectedKey;
+    for (int c = 0; c < 3; ++c) {
+      if (!shown(curve, c)) continue;
+      ImVec2 at(x, yAt(p, coordinate(curve.points[k], c)));
+      ImVec2 a(at.x - handleRadius, at.y - handleRadius), b(at.x + handleRadius, at.y + handleRadius);
+      ImU32 outline = selected ? IM_COL32(255, 255, 255, 255) : IM_COL32(0, 0, 0, 255);
+      if (corner) {
+        draw->AddRectFilled(a, b, lineColours[c]);
+        draw->AddRect(a, b, outline);
+      } else {
+        draw->AddCircleFilled(at, handleRadius, lineColours[c]);
+        draw->AddCircle(at, handleRadius, outline);
+      }
+    }
+  }
+}
+
+// The value at the current time: where the script sampled the curve this frame.
+void drawNow(ImDrawList* draw, const Plot& p, const Curve& curve) {
+  if (!curve.hasSample) return;
+  float key = periodTime(curve, curve.sampledAt);
+  float x = xAt(p, curve.keyAsX ? curve.sampledAt : key);
+  draw->AddLine(ImVec2(x, p.top), ImVec2(x, p.top + p.height), IM_COL32(255, 60, 60, 255), 2.0f);
+  Vector3 v = curveAt(curve, curve.sampledAt);
+  for (int c = 0; c < 3; ++c) {
+    if (shown(curve, c)) draw->AddCircle(ImVec2(x, yAt(p, coordinate(v, c))), handleRadius + 2.0f, IM_COL32(255, 60, 60, 255), 0, 2.0f);
+  }
+}
+
+void keyTooltip(const CurveEntry& e, size_t k) {
+  const Curve& curve = *e.curve;
+  const Vector3& v = curve.points[k];
+  float tension = curve.keys[k].tension;
+  ImGui::BeginTooltip();
+  ImGui::Text("key %zu at %g   tension %g (%s)", k, static_cast<double>(curve.keys[k].key), static_cast<double>(tension),
+              tension >= 0.5f ? "corner" : "smooth");
+  ImGui::Text("x %g   y %g   z %g", static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
+  ImGui::EndTooltip();
+  std::string told = e.file + " key " + std::to_string(k);
+  if (told != panel.lastHover) platform::debugOutput("curve details: " + told + "\n");
+  panel.lastHover = told;
+}
+
+// The time a dragged key goes to: the pointer's, snapped to the beat grid
+// (in demo time, where the curve runs on it) unless Shift is held.
+float draggedTime(const Plot& p, float x) {
+  float key = keyAt(p, x);
+  if (p.timed && !ImGui::GetIO().KeyShift) {
+    float offset = p.offset;
+    key = snapToBeat(authoringSession.beats, key + offset) - offset;
+  }
+  return key;
+}
+
+void dragHandle(const CurveEntry& e, const Plot& p, bool held) {
+  HandleDrag& drag = panel.drag;
+  ImVec2 mouse = ImGui::GetIO().MousePos;
+  const Curve& was = drag.asRead;
+  if (drag.key >= was.points.size()) {
+    drag.active = false;
+    return;
+  }
+  if (std::fabs(mouse.x - drag.grabX) > timeDeadZone) drag.timeMoves = true;
+  float time = drag.timeMoves ? clampKeyTime(was, drag.key, draggedTime(p, mouse.x)) : was.keys[drag.key].key;
+  Vector3 point = was.points[drag.key];
+  setCoordinate(point, drag.coordinate, valueAt(p, mouse.y));
+  forEachLoaded(e.file, setLiveKey, time, point);
+  if (held) return;
+  drag.active = false;
+  if (time == was.keys[drag.key].key && coordinate(point, drag.coordinate) == coordinate(was.points[drag.key], drag.coordinate)) {
+    return;
+  }
+  CurveEdit edit;
+  edit.index = drag.key;
+  edit.time = time;
+  edit.point = point;
+  if (!writeCurveEdit(e.file, was, edit)) forEachLoaded(e.file, setLiveKey, was.keys[drag.key].key, was.points[drag.key]);
+}
+
+void plotMouse(const CurveEntry& e, const Plot& p, bool hovered, bool held) {
+  ImGuiIO& io = ImGui::GetIO();
+  size_t key = 0;
+  int c = 0;
+  bool onHandle = handleAt(p, *e.curve, io.MousePos, &key, &c);
+  if (held && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && onHandle) {
+    panel.selectedKey = static_cast<long>(key);
+    panel.drag = {true, e.file, key, c, *e.curve, io.MousePos.x, false};
+  }
+  if (panel.drag.active && panel.drag.file == e.file) {
+    dragHandle(e, p, held);
+  } else if (hovered && onHandle) {
+    keyTooltip(e, key);
+  }
+}
+
+void runEdit(const CurveEntry& e, CurveEdit::Kind kind) {
+  CurveEdit edit;
+  edit.kind = kind;
+  edit.index = static_cast<size_t>(std::max(panel.selectedKey, 0L));
+  edit.time = e.curve->sampledAt;
+  if (writeCurveEdit(e.file, *e.curve, edit) && kind == CurveEdit::deleteKey) panel.selectedKey = -1;
+}
+
+void drawButtons(const CurveEntry& e) {
+  const Curve& curve = *e.curve;
+  for (int c = 0; c < 3; ++c) {
+    bool on = !panel.hidden[c];
+    ImGui::PushStyleColor(ImGuiCol_CheckMark, ImGui::ColorConvertU32ToFloat4(lineColours[c]));
+    if (ImGui::Checkbox(coordinateNames[c], &on)) panel.hidden[c] = !on;
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+  }
+  ImGui::BeginDisabled(!curve.hasSample);
+  if (ImGui::Button("insert at now")) runEdit(e, CurveEdit::insertKey);
+  ImGui::EndDisabled();
+  if (!curve.hasSample && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+    ImGui::SetTooltip("the script samples this curve nowhere (curvePos, curveTan): no current time on it");
+  }
+  bool selected = panel.selectedKey >= 0 && static_cast<size_t>(panel.selectedKey) < curve.points.size();
+  ImGui::BeginDisabled(!selected);
+  ImGui::SameLine();
+  if (ImGui::Button("delete key")) runEdit(e, CurveEdit::deleteKey);
+  ImGui::SameLine();
+  if (ImGui::Button("tension 0/1")) runEdit(e, CurveEdit::toggleTension);
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  const char* form = curve.keyAsX ? "key as x" : curve.closed ? "closed" : "open";
+  ImGui::TextDisabled("%s, %zu keys  (%s[%zu] in %s)", form, curve.points.size(), e.variable->name.c_str(), e.item,
+                      e.effect->script.effectName.c_str());
+}
+
+const CurveEntry* chooseCurve(const std::vector<CurveEntry>& entries) {
+  const CurveEntry* chosen = nullptr;
+  for (const CurveEntry& e : entries) {
+    if (e.file == panel.selectedFile) chosen = &e;
+  }
+  if (!chosen) {
+    chosen = &entries.front();
+    panel.selectedFile = chosen->file;
+    panel.selectedKey = -1;
+  }
+  ImGui::SetNextItemWidth(260.0f);
+  if (ImGui::BeginCombo("##curve", chosen->file.c_str())) {
+    for (const CurveEntry& e : entries) {
+      std::string label = e.file + "  (" + e.variable->name + ")";
+      if (ImGui::Selectable(label.c_str(), &e == chosen)) {
+        panel.selectedFile = e.file;
+        panel.selectedKey = -1;
+      }
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  return chosen;
+}
+
+}  // namespace
+
+float drawCurvePanel(const FrameClock& clock, StripView& strip, float total, float width, float bottom) {
+  float height = std::min(std::max(bottom * 0.5f, 150.0f), bottom);
+  ImGui::SetNextWindowPos(ImVec2(0, bottom), ImGuiCond_Always, ImVec2(0, 1));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6.0f, 6.0f));
+  ImGui::Begin("Curves", nullptr,
+               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoTitleBar |
+                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  std::vector<CurveEntry> entries = activeCurves(clock.demoTime);
+  if (entries.empty()) {
+    ImGui::TextDisabled("no curve is read by the sections active now");
+  } else {
+    const CurveEntry& e = *chooseCurve(entries);
+    if (panel.selectedKey >= static_cast<long>(e.curve->points.size())) panel.selectedKey = -1;
+    drawButtons(e);
+    if (strip.end <= strip.start) strip = wholeStrip(total);
+    ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImVec2 avail = ImGui::GetContentRegionAvail();
+    Plot p = layOut(*e.curve, strip, clock.demoTime, origin.x, origin.y, avail.x, std::max(avail.y, 40.0f));
+    ImGui::InvisibleButton("##plot", ImVec2(p.width, p.height));
+    bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    ImGuiIO& io = ImGui::GetIO();
+    if (e.curve->keyAsX && hovered && io.MouseWheel != 0.0f) {
+      zoomStrip(strip, keyAt(p, io.MousePos.x) + p.offset, io.MouseWheel, total);
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(p.left, p.top), ImVec2(p.left + p.width, p.top + p.height), IM_COL32(0, 0, 0, 120));
+    float zero = yAt(p, 0.0f);
+    if (zero > p.top && zero < p.top + p.height) {
+      draw->AddLine(ImVec2(p.left, zero), ImVec2(p.left + p.width, zero), IM_COL32(255, 255, 255, 50));
+    }
+    draw->PushClipRect(ImVec2(p.left, p.top), ImVec2(p.left + p.width, p.top + p.height), true);
+    drawLines(draw, p, *e.curve);
+    drawHandles(draw, p, *e.curve);
+    drawNow(draw, p, *e.curve);
+    draw->PopClipRect();
+    plotMouse(e, p, hovered, held);
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  return bottom - height;
+}
