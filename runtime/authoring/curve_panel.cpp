@@ -34,7 +34,9 @@ struct HandleDrag {
   int coordinate = 1;
   Curve asRead;          // the curve as the engine read it
   float grabX = 0.0f;    // the pointer when pressed
+  float grabY = 0.0f;
   bool timeMoves = false;  // the pointer went sideways past the dead zone
+  float keyStart = 0.0f, keyEnd = 1.0f, low = 0.0f, high = 1.0f;  // the plot's spans, held still while dragging
 };
 
 struct CurvePanel {
@@ -43,6 +45,7 @@ struct CurvePanel {
   bool hidden[3] = {false, false, false};
   HandleDrag drag;
   std::string lastHover;
+  std::string toldLayout;  // the handles' places last told to the debugger output
 };
 
 CurvePanel panel;
@@ -159,7 +162,7 @@ bool handleAt(const Plot& p, const Curve& curve, ImVec2 mouse, size_t* key, int*
     for (int j = 0; j < 3; ++j) {
       if (!shown(curve, j)) continue;
       float dx = xAt(p, curve.keys[k].key) - mouse.x, dy = yAt(p, coordinate(curve.points[k], j)) - mouse.y;
-      if (dx * dx + dy * dy <= best) {
+      if (dx * dx + dy * dy < best) {  // of handles on one spot, x before y before z
         best = dx * dx + dy * dy;
         *key = k;
         *c = j;
@@ -233,10 +236,18 @@ void keyTooltip(const CurveEntry& e, size_t k) {
   panel.lastHover = told;
 }
 
+// v to the decimal step no finer than a pixel's worth, so that a dragged number
+// is written as the 1.91 it looks like rather than 1.90625.
+float pixelRounded(float v, float perPixel) {
+  if (!(perPixel > 0.0f)) return v;
+  float step = std::pow(10.0f, std::floor(std::log10(perPixel)));
+  return std::round(v / step) * step;
+}
+
 // The time a dragged key goes to: the pointer's, snapped to the beat grid
 // (in demo time, where the curve runs on it) unless Shift is held.
 float draggedTime(const Plot& p, float x) {
-  float key = keyAt(p, x);
+  float key = pixelRounded(keyAt(p, x), (p.keyEnd - p.keyStart) / p.width);
   if (p.timed && !ImGui::GetIO().KeyShift) {
     float offset = p.offset;
     key = snapToBeat(authoringSession.beats, key + offset) - offset;
@@ -254,8 +265,13 @@ void dragHandle(const CurveEntry& e, const Plot& p, bool held) {
   }
   if (std::fabs(mouse.x - drag.grabX) > timeDeadZone) drag.timeMoves = true;
   float time = drag.timeMoves ? clampKeyTime(was, drag.key, draggedTime(p, mouse.x)) : was.keys[drag.key].key;
+  // By how far the pointer moved, so that a drag sideways keeps the value exactly.
   Vector3 point = was.points[drag.key];
-  setCoordinate(point, drag.coordinate, valueAt(p, mouse.y));
+  float value = coordinate(point, drag.coordinate);
+  if (mouse.y != drag.grabY) {
+    value = pixelRounded(value + valueAt(p, mouse.y) - valueAt(p, drag.grabY), (p.high - p.low) / p.height);
+  }
+  setCoordinate(point, drag.coordinate, value);
   forEachLoaded(e.file, setLiveKey, time, point);
   if (held) return;
   drag.active = false;
@@ -276,7 +292,7 @@ void plotMouse(const CurveEntry& e, const Plot& p, bool hovered, bool held) {
   bool onHandle = handleAt(p, *e.curve, io.MousePos, &key, &c);
   if (held && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && onHandle) {
     panel.selectedKey = static_cast<long>(key);
-    panel.drag = {true, e.file, key, c, *e.curve, io.MousePos.x, false};
+    panel.drag = {true, e.file, key, c, *e.curve, io.MousePos.x, io.MousePos.y, false, p.keyStart, p.keyEnd, p.low, p.high};
   }
   if (panel.drag.active && panel.drag.file == e.file) {
     dragHandle(e, p, held);
@@ -293,7 +309,31 @@ void runEdit(const CurveEntry& e, CurveEdit::Kind kind) {
   if (writeCurveEdit(e.file, *e.curve, edit) && kind == CurveEdit::deleteKey) panel.selectedKey = -1;
 }
 
-void drawButtons(const CurveEntry& e) {
+// Where the insert button and the handles stand, told to the debugger output
+// whenever it changes (for tests that drive the mouse).
+void tellLayout(const CurveEntry& e, const Plot& p, ImVec2 insertButton) {
+  char line[160];
+  std::snprintf(line, sizeof line, "curve panel: %s insert at %.0f %.0f\n", e.file.c_str(),
+                static_cast<double>(insertButton.x), static_cast<double>(insertButton.y));
+  std::string text = line;
+  const Curve& curve = *e.curve;
+  for (size_t k = 0; k < curve.points.size(); ++k) {
+    for (int c = 0; c < 3; ++c) {
+      if (!shown(curve, c)) continue;
+      std::snprintf(line, sizeof line, "curve handle: %s key %zu %s at %.0f %.0f\n", e.file.c_str(), k,
+                    coordinateNames[c], static_cast<double>(xAt(p, curve.keys[k].key)),
+                    static_cast<double>(yAt(p, coordinate(curve.points[k], c))));
+      text += line;
+    }
+  }
+  if (text == panel.toldLayout) return;
+  panel.toldLayout = text;
+  platform::debugOutput(text);
+}
+
+// The coordinate boxes, the edit buttons and what the curve is; returns the
+// insert button's centre.
+ImVec2 drawButtons(const CurveEntry& e) {
   const Curve& curve = *e.curve;
   for (int c = 0; c < 3; ++c) {
     bool on = !panel.hidden[c];
@@ -304,6 +344,7 @@ void drawButtons(const CurveEntry& e) {
   }
   ImGui::BeginDisabled(!curve.hasSample);
   if (ImGui::Button("insert at now")) runEdit(e, CurveEdit::insertKey);
+  ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
   ImGui::EndDisabled();
   if (!curve.hasSample && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     ImGui::SetTooltip("the script samples this curve nowhere (curvePos, curveTan): no current time on it");
@@ -319,6 +360,7 @@ void drawButtons(const CurveEntry& e) {
   const char* form = curve.keyAsX ? "key as x" : curve.closed ? "closed" : "open";
   ImGui::TextDisabled("%s, %zu keys  (%s[%zu] in %s)", form, curve.points.size(), e.variable->name.c_str(), e.item,
                       e.effect->script.effectName.c_str());
+  return ImVec2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
 }
 
 const CurveEntry* chooseCurve(const std::vector<CurveEntry>& entries) {
@@ -360,14 +402,19 @@ float drawCurvePanel(const FrameClock& clock, StripView& strip, float total, flo
   std::vector<CurveEntry> entries = activeCurves(clock.demoTime);
   if (entries.empty()) {
     ImGui::TextDisabled("no curve is read by the sections active now");
+    panel.toldLayout.clear();
   } else {
     const CurveEntry& e = *chooseCurve(entries);
     if (panel.selectedKey >= static_cast<long>(e.curve->points.size())) panel.selectedKey = -1;
-    drawButtons(e);
+    ImVec2 insertButton = drawButtons(e);
     if (strip.end <= strip.start) strip = wholeStrip(total);
     ImVec2 origin = ImGui::GetCursorScreenPos();
     ImVec2 avail = ImGui::GetContentRegionAvail();
     Plot p = layOut(*e.curve, strip, clock.demoTime, origin.x, origin.y, avail.x, std::max(avail.y, 40.0f));
+    const HandleDrag& drag = panel.drag;
+    if (drag.active && drag.file == e.file) {
+      p.keyStart = drag.keyStart, p.keyEnd = drag.keyEnd, p.low = drag.low, p.high = drag.high;
+    }
     ImGui::InvisibleButton("##plot", ImVec2(p.width, p.height));
     bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     ImGuiIO& io = ImGui::GetIO();
@@ -386,6 +433,7 @@ float drawCurvePanel(const FrameClock& clock, StripView& strip, float total, flo
     drawNow(draw, p, *e.curve);
     draw->PopClipRect();
     plotMouse(e, p, hovered, held);
+    tellLayout(e, p, insertButton);
   }
   ImGui::End();
   ImGui::PopStyleVar();
