@@ -17,15 +17,7 @@ prepareProductionRun "$out" curves "$production"
 crv=$work/run/curves/polku.crv
 cp "$crv" "$work/polku.orig"
 
-(cd "$work/run" && QUORIN_DEBUG=1 exec "$quorin") > "$log" 2>&1 &
-demo=$!
-waitPid=$demo
-window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
-xdotool windowfocus --sync "$window"
-xdotool mousemove 1200 1000
-waitUntil logHas "state line: .*fx/path.txt" || fail "no state line naming the section"
-xdotool key space
-waitUntil logHas "state line: .*paused" || fail "the state line does not say paused"
+startPausedRun fx/path.txt
 
 xdotool key F6
 waitUntil logHas "curve handle: curves/polku.crv key 6 y at" || fail "F6 showed no handles of curves/polku.crv"
