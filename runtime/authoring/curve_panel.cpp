@@ -240,8 +240,8 @@ void keyTooltip(const CurveEntry& e, size_t k) {
 // is written as the 1.91 it looks like rather than 1.90625.
 float pixelRounded(float v, float perPixel) {
   if (!(perPixel > 0.0f)) return v;
-  float step = std::pow(10.0f, std::floor(std::log10(perPixel)));
-  return std::round(v / step) * step;
+  float scale = std::pow(10.0f, -std::floor(std::log10(perPixel)));
+  return std::round(v * scale) / scale;  // divided by the whole scale: the float nearest the decimal
 }
 
 // The time a dragged key goes to: the pointer's, snapped to the beat grid

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,12 @@ Effect* cameraSection(float time) {
   return found;
 }
 
+// Flown numbers kept to a ten-thousandth and key times to a millisecond, finer
+// than a picture shows, so that the file gets 3.359 rather than 3.3590062.
+// (Divided by the whole scale, which gives the float nearest the decimal.)
+float rounded(float v, float scale) { return std::round(v * scale) / scale; }
+Vector3 rounded(const Vector3& v) { return {rounded(v.x, 1e4f), rounded(v.y, 1e4f), rounded(v.z, 1e4f)}; }
+
 // One of the camera's vectors written where it comes from: a key at the
 // time the script last read its curve, or its literal.
 void writeCameraVector(Effect& effect, const char* name, const Vector3& value) {
@@ -51,7 +58,7 @@ void writeCameraVector(Effect& effect, const char* name, const Vector3& value) {
     return;
   }
   const Curve& curve = *list->curves[item];
-  float time = periodTime(curve, curve.sampledAt);
+  float time = rounded(periodTime(curve, curve.sampledAt), 1e3f);
   CurveEdit edit;
   edit.kind = CurveEdit::insertKey;
   edit.time = time;
@@ -72,8 +79,8 @@ void writeCamera(float time) {
     std::fprintf(stderr, "edit: no section active now places a camera (cameraPos)\n");
     return;
   }
-  writeCameraVector(*effect, "cameraPos", flight.position);
-  writeCameraVector(*effect, "cameraLookAt", flightLookAt(flight));
+  writeCameraVector(*effect, "cameraPos", rounded(flight.position));
+  writeCameraVector(*effect, "cameraLookAt", rounded(flightLookAt(flight)));
 }
 
 FlyInput readFlyInput() {
