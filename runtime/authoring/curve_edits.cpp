@@ -70,8 +70,6 @@ Rewrite checked(std::string text, const Curve& intended) {
 
 bool finite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-float coordinate(const Vector3& p, int c) { return c == 0 ? p.x : c == 1 ? p.y : p.z; }
-
 // The separator a key line writes between its first two numbers (", " or ","), and
 // what stands before its first number, for a new line written like it.
 void lineStyle(const CurveText& c, const CurveKeyLine& line, std::string* indent, std::string* separator) {
@@ -195,6 +193,9 @@ Rewrite toggleTension(const CurveText& c, const CurveEdit& edit) {
 }
 
 }  // namespace
+
+float coordinate(const Vector3& v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
+void setCoordinate(Vector3& v, int c, float value) { (c == 0 ? v.x : c == 1 ? v.y : v.z) = value; }
 
 CurveText readCurveText(std::string_view text) {
   CurveText c;

@@ -38,6 +38,10 @@ struct CurveText {
 
 CurveText readCurveText(std::string_view text);
 
+// A point's coordinate by number: 0 x, 1 y, 2 z.
+float coordinate(const Vector3& v, int c);
+void setCoordinate(Vector3& v, int c, float value);
+
 // Same points, keys, tensions and form: the file still says what the engine read.
 bool sameCurve(const Curve& a, const Curve& b);
 

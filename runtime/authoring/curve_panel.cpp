@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/authoring/curve_edits.h"
+#include "runtime/authoring/curve_plot.h"
 #include "runtime/authoring/edit_actions.h"
 #include "runtime/frame_clock.h"
 
@@ -72,43 +73,19 @@ std::vector<CurveEntry> activeCurves(float time) {
 }
 
 // Every curve loaded from file, so that a key dragged shows in each at once.
-void forEachLoaded(const std::string& file, void (*apply)(Curve&, const HandleDrag&, float, const Vector3&),
-                   float time, const Vector3& point) {
+void setLoadedKey(const std::string& file, size_t key, float time, const Vector3& point) {
   for (const auto& effect : effects.timeline) {
     for (const auto& v : effect->script.declared) {
       if (v->type != varCurve) continue;
       for (size_t i = 0; i < v->curves.size() && i < v->files.size(); ++i) {
-        if (v->files[i] == file) apply(*v->curves[i], panel.drag, time, point);
+        Curve& curve = *v->curves[i];
+        if (v->files[i] != file || key >= curve.points.size()) continue;
+        curve.keys[key].key = time;
+        curve.points[key] = point;
       }
     }
   }
 }
-
-void setLiveKey(Curve& curve, const HandleDrag& drag, float time, const Vector3& point) {
-  if (drag.key >= curve.points.size()) return;
-  curve.keys[drag.key].key = time;
-  curve.points[drag.key] = point;
-}
-
-float coordinate(const Vector3& p, int c) { return c == 0 ? p.x : c == 1 ? p.y : p.z; }
-void setCoordinate(Vector3& p, int c, float value) { (c == 0 ? p.x : c == 1 ? p.y : p.z) = value; }
-
-// Where the plot lies and what it spans: key time across (a "key as x" curve
-// in demo seconds on the strip's axis, key + offset), values up.
-struct Plot {
-  float left = 0.0f, top = 0.0f, width = 1.0f, height = 1.0f;
-  float keyStart = 0.0f, keyEnd = 1.0f;  // key time at the left and right edges
-  float low = -1.0f, high = 1.0f;
-  float offset = 0.0f;     // demo time - key time, where the script samples the curve by time
-  bool timed = false;      // offset is known
-};
-
-float xAt(const Plot& p, float key) { return p.left + (key - p.keyStart) / (p.keyEnd - p.keyStart) * p.width; }
-float keyAt(const Plot& p, float x) { return p.keyStart + (x - p.left) / p.width * (p.keyEnd - p.keyStart); }
-float yAt(const Plot& p, float value) { return p.top + (p.high - value) / (p.high - p.low) * p.height; }
-float valueAt(const Plot& p, float y) { return p.high - (y - p.top) / p.height * (p.high - p.low); }
-
-bool shown(const Curve& curve, int c) { return !panel.hidden[c] && !(c == 0 && curve.keyAsX); }
 
 Vector3 curveAt(const Curve& curve, float key) {
   Vector3 p;
@@ -116,69 +93,12 @@ Vector3 curveAt(const Curve& curve, float key) {
   return p;
 }
 
-void fitValues(Plot& p, const Curve& curve) {
-  float low = INFINITY, high = -INFINITY;
-  auto take = [&](const Vector3& v) {
-    for (int c = 0; c < 3; ++c) {
-      if (!shown(curve, c) || !std::isfinite(coordinate(v, c))) continue;
-      low = std::min(low, coordinate(v, c));
-      high = std::max(high, coordinate(v, c));
-    }
-  };
-  for (const Vector3& v : curve.points) take(v);
-  for (float x = 0.0f; x <= p.width; x += 4.0f) take(curveAt(curve, keyAt(p, p.left + x)));
-  if (!(low <= high)) low = -1.0f, high = 1.0f;
-  float margin = std::max((high - low) * 0.1f, 0.05f);
-  p.low = low - margin;
-  p.high = high + margin;
-}
-
-// A "key as x" curve sampled by the script shares the strip's axis: demo time
-// now stands over the key the script read now.
-Plot layOut(const Curve& curve, const StripView& strip, float now, float left, float top, float width, float height) {
-  Plot p{left, top, width, height};
-  const std::vector<CurveKey>& keys = curve.keys;
-  p.timed = curve.hasSample;
-  if (p.timed) p.offset = now - (curve.keyAsX ? curve.sampledAt : periodTime(curve, curve.sampledAt));
-  if (curve.keyAsX) {
-    p.keyStart = strip.start - p.offset;
-    p.keyEnd = strip.end - p.offset;
-  } else if (!keys.empty()) {
-    float first = std::min(keys.front().key, 0.0f), last = keys.back().key;
-    float margin = std::max((last - first) * 0.03f, 0.01f);
-    p.keyStart = first - margin;
-    p.keyEnd = last + margin;
-  }
-  if (!(p.keyEnd > p.keyStart)) p.keyEnd = p.keyStart + 1.0f;
-  fitValues(p, curve);
-  return p;
-}
-
-// The handle under the pointer: key and coordinate, or false.
-bool handleAt(const Plot& p, const Curve& curve, ImVec2 mouse, size_t* key, int* c) {
-  float best = (handleRadius + 3.0f) * (handleRadius + 3.0f);
-  bool found = false;
-  for (size_t k = 0; k < curve.points.size(); ++k) {
-    for (int j = 0; j < 3; ++j) {
-      if (!shown(curve, j)) continue;
-      float dx = xAt(p, curve.keys[k].key) - mouse.x, dy = yAt(p, coordinate(curve.points[k], j)) - mouse.y;
-      if (dx * dx + dy * dy < best) {  // of handles on one spot, x before y before z
-        best = dx * dx + dy * dy;
-        *key = k;
-        *c = j;
-        found = true;
-      }
-    }
-  }
-  return found;
-}
-
-void drawLines(ImDrawList* draw, const Plot& p, const Curve& curve) {
+void drawLines(ImDrawList* draw, const CurvePlot& p, const Curve& curve) {
   std::vector<ImVec2> line[3];
   for (float x = 0.0f; x <= p.width; x += 2.0f) {
-    Vector3 v = curveAt(curve, keyAt(p, p.left + x));
+    Vector3 v = curveAt(curve, plotKey(p, p.left + x));
     for (int c = 0; c < 3; ++c) {
-      if (shown(curve, c) && std::isfinite(coordinate(v, c))) line[c].push_back(ImVec2(p.left + x, yAt(p, coordinate(v, c))));
+      if (p.shown[c] && std::isfinite(coordinate(v, c))) line[c].push_back(ImVec2(p.left + x, plotY(p, coordinate(v, c))));
     }
   }
   for (int c = 0; c < 3; ++c) {
@@ -187,16 +107,16 @@ void drawLines(ImDrawList* draw, const Plot& p, const Curve& curve) {
 }
 
 // Keys as handles: a circle for tension 0 (smooth), a square for 1 (corner).
-void drawHandles(ImDrawList* draw, const Plot& p, const Curve& curve) {
+void drawHandles(ImDrawList* draw, const CurvePlot& p, const Curve& curve) {
   for (size_t k = 0; k < curve.points.size(); ++k) {
-    float x = xAt(p, curve.keys[k].key);
+    float x = plotX(p, curve.keys[k].key);
     if (x < p.left - handleRadius || x > p.left + p.width + handleRadius) continue;
     draw->AddLine(ImVec2(x, p.top), ImVec2(x, p.top + p.height), IM_COL32(255, 255, 255, 30));
     bool corner = curve.keys[k].tension >= 0.5f;
     bool selected = static_cast<long>(k) == panel.selectedKey;
     for (int c = 0; c < 3; ++c) {
-      if (!shown(curve, c)) continue;
-      ImVec2 at(x, yAt(p, coordinate(curve.points[k], c)));
+      if (!p.shown[c]) continue;
+      ImVec2 at(x, plotY(p, coordinate(curve.points[k], c)));
       ImVec2 a(at.x - handleRadius, at.y - handleRadius), b(at.x + handleRadius, at.y + handleRadius);
       ImU32 outline = selected ? IM_COL32(255, 255, 255, 255) : IM_COL32(0, 0, 0, 255);
       if (corner) {
@@ -211,14 +131,14 @@ void drawHandles(ImDrawList* draw, const Plot& p, const Curve& curve) {
 }
 
 // The value at the current time: where the script sampled the curve this frame.
-void drawNow(ImDrawList* draw, const Plot& p, const Curve& curve) {
+void drawNow(ImDrawList* draw, const CurvePlot& p, const Curve& curve) {
   if (!curve.hasSample) return;
   float key = periodTime(curve, curve.sampledAt);
-  float x = xAt(p, curve.keyAsX ? curve.sampledAt : key);
+  float x = plotX(p, curve.keyAsX ? curve.sampledAt : key);
   draw->AddLine(ImVec2(x, p.top), ImVec2(x, p.top + p.height), IM_COL32(255, 60, 60, 255), 2.0f);
   Vector3 v = curveAt(curve, curve.sampledAt);
   for (int c = 0; c < 3; ++c) {
-    if (shown(curve, c)) draw->AddCircle(ImVec2(x, yAt(p, coordinate(v, c))), handleRadius + 2.0f, IM_COL32(255, 60, 60, 255), 0, 2.0f);
+    if (p.shown[c]) draw->AddCircle(ImVec2(x, plotY(p, coordinate(v, c))), handleRadius + 2.0f, IM_COL32(255, 60, 60, 255), 0, 2.0f);
   }
 }
 
@@ -236,18 +156,10 @@ void keyTooltip(const CurveEntry& e, size_t k) {
   panel.lastHover = told;
 }
 
-// v to the decimal step no finer than a pixel's worth, so that a dragged number
-// is written as the 1.91 it looks like rather than 1.90625.
-float pixelRounded(float v, float perPixel) {
-  if (!(perPixel > 0.0f)) return v;
-  float scale = std::pow(10.0f, -std::floor(std::log10(perPixel)));
-  return std::round(v * scale) / scale;  // divided by the whole scale: the float nearest the decimal
-}
-
 // The time a dragged key goes to: the pointer's, snapped to the beat grid
 // (in demo time, where the curve runs on it) unless Shift is held.
-float draggedTime(const Plot& p, float x) {
-  float key = pixelRounded(keyAt(p, x), (p.keyEnd - p.keyStart) / p.width);
+float draggedTime(const CurvePlot& p, float x) {
+  float key = pixelRounded(plotKey(p, x), (p.keyEnd - p.keyStart) / p.width);
   if (p.timed && !ImGui::GetIO().KeyShift) {
     float offset = p.offset;
     key = snapToBeat(authoringSession.beats, key + offset) - offset;
@@ -255,7 +167,7 @@ float draggedTime(const Plot& p, float x) {
   return key;
 }
 
-void dragHandle(const CurveEntry& e, const Plot& p, bool held) {
+void dragHandle(const CurveEntry& e, const CurvePlot& p, bool held) {
   HandleDrag& drag = panel.drag;
   ImVec2 mouse = ImGui::GetIO().MousePos;
   const Curve& was = drag.asRead;
@@ -269,10 +181,10 @@ void dragHandle(const CurveEntry& e, const Plot& p, bool held) {
   Vector3 point = was.points[drag.key];
   float value = coordinate(point, drag.coordinate);
   if (mouse.y != drag.grabY) {
-    value = pixelRounded(value + valueAt(p, mouse.y) - valueAt(p, drag.grabY), (p.high - p.low) / p.height);
+    value = pixelRounded(value + plotValue(p, mouse.y) - plotValue(p, drag.grabY), (p.high - p.low) / p.height);
   }
   setCoordinate(point, drag.coordinate, value);
-  forEachLoaded(e.file, setLiveKey, time, point);
+  setLoadedKey(e.file, drag.key, time, point);
   if (held) return;
   drag.active = false;
   if (time == was.keys[drag.key].key && coordinate(point, drag.coordinate) == coordinate(was.points[drag.key], drag.coordinate)) {
@@ -282,14 +194,14 @@ void dragHandle(const CurveEntry& e, const Plot& p, bool held) {
   edit.index = drag.key;
   edit.time = time;
   edit.point = point;
-  if (!writeCurveEdit(e.file, was, edit)) forEachLoaded(e.file, setLiveKey, was.keys[drag.key].key, was.points[drag.key]);
+  if (!writeCurveEdit(e.file, was, edit)) setLoadedKey(e.file, drag.key, was.keys[drag.key].key, was.points[drag.key]);
 }
 
-void plotMouse(const CurveEntry& e, const Plot& p, bool hovered, bool held) {
+void plotMouse(const CurveEntry& e, const CurvePlot& p, bool hovered, bool held) {
   ImGuiIO& io = ImGui::GetIO();
   size_t key = 0;
   int c = 0;
-  bool onHandle = handleAt(p, *e.curve, io.MousePos, &key, &c);
+  bool onHandle = curveHandleAt(p, *e.curve, io.MousePos.x, io.MousePos.y, handleRadius + 3.0f, &key, &c);
   if (held && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && onHandle) {
     panel.selectedKey = static_cast<long>(key);
     panel.drag = {true, e.file, key, c, *e.curve, io.MousePos.x, io.MousePos.y, false, p.keyStart, p.keyEnd, p.low, p.high};
@@ -311,7 +223,7 @@ void runEdit(const CurveEntry& e, CurveEdit::Kind kind) {
 
 // Where the insert button and the handles stand, told to the debugger output
 // whenever it changes (for tests that drive the mouse).
-void tellLayout(const CurveEntry& e, const Plot& p, ImVec2 insertButton) {
+void tellLayout(const CurveEntry& e, const CurvePlot& p, ImVec2 insertButton) {
   char line[160];
   std::snprintf(line, sizeof line, "curve panel: %s insert at %.0f %.0f\n", e.file.c_str(),
                 static_cast<double>(insertButton.x), static_cast<double>(insertButton.y));
@@ -319,10 +231,10 @@ void tellLayout(const CurveEntry& e, const Plot& p, ImVec2 insertButton) {
   const Curve& curve = *e.curve;
   for (size_t k = 0; k < curve.points.size(); ++k) {
     for (int c = 0; c < 3; ++c) {
-      if (!shown(curve, c)) continue;
+      if (!p.shown[c]) continue;
       std::snprintf(line, sizeof line, "curve handle: %s key %zu %s at %.0f %.0f\n", e.file.c_str(), k,
-                    coordinateNames[c], static_cast<double>(xAt(p, curve.keys[k].key)),
-                    static_cast<double>(yAt(p, coordinate(curve.points[k], c))));
+                    coordinateNames[c], static_cast<double>(plotX(p, curve.keys[k].key)),
+                    static_cast<double>(plotY(p, coordinate(curve.points[k], c))));
       text += line;
     }
   }
@@ -410,7 +322,7 @@ float drawCurvePanel(const FrameClock& clock, StripView& strip, float total, flo
     if (strip.end <= strip.start) strip = wholeStrip(total);
     ImVec2 origin = ImGui::GetCursorScreenPos();
     ImVec2 avail = ImGui::GetContentRegionAvail();
-    Plot p = layOut(*e.curve, strip, clock.demoTime, origin.x, origin.y, avail.x, std::max(avail.y, 40.0f));
+    CurvePlot p = layOutCurvePlot(*e.curve, strip, clock.demoTime, panel.hidden, origin.x, origin.y, avail.x, std::max(avail.y, 40.0f));
     const HandleDrag& drag = panel.drag;
     if (drag.active && drag.file == e.file) {
       p.keyStart = drag.keyStart, p.keyEnd = drag.keyEnd, p.low = drag.low, p.high = drag.high;
@@ -419,11 +331,11 @@ float drawCurvePanel(const FrameClock& clock, StripView& strip, float total, flo
     bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
     ImGuiIO& io = ImGui::GetIO();
     if (e.curve->keyAsX && hovered && io.MouseWheel != 0.0f) {
-      zoomStrip(strip, keyAt(p, io.MousePos.x) + p.offset, io.MouseWheel, total);
+      zoomStrip(strip, plotKey(p, io.MousePos.x) + p.offset, io.MouseWheel, total);
     }
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(p.left, p.top), ImVec2(p.left + p.width, p.top + p.height), IM_COL32(0, 0, 0, 120));
-    float zero = yAt(p, 0.0f);
+    float zero = plotY(p, 0.0f);
     if (zero > p.top && zero < p.top + p.height) {
       draw->AddLine(ImVec2(p.left, zero), ImVec2(p.left + p.width, zero), IM_COL32(255, 255, 255, 50));
     }
