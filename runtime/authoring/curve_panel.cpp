@@ -14,6 +14,7 @@
 #include "runtime/authoring/curve_edits.h"
 #include "runtime/authoring/curve_plot.h"
 #include "runtime/authoring/edit_actions.h"
+#include "runtime/authoring/edits.h"
 #include "runtime/frame_clock.h"
 
 namespace {
@@ -269,6 +270,12 @@ ImVec2 drawButtons(const CurveEntry& e) {
   if (ImGui::Button("tension 0/1")) runEdit(e, CurveEdit::toggleTension);
   ImGui::EndDisabled();
   ImGui::SameLine();
+  std::string packed;
+  if (!editableFile(e.file, &packed)) {
+    ImGui::TextColored(ImVec4(1.0f, 0.75f, 0.35f, 1.0f), "read from the pack");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", packed.c_str());
+    ImGui::SameLine();
+  }
   const char* form = curve.keyAsX ? "key as x" : curve.closed ? "closed" : "open";
   ImGui::TextDisabled("%s, %zu keys  (%s[%zu] in %s)", form, curve.points.size(), e.variable->name.c_str(), e.item,
                       e.effect->script.effectName.c_str());
