@@ -18,6 +18,10 @@ crv=$work/run/curves/polku.crv
 cp "$crv" "$work/polku.orig"
 
 startPausedRun fx/path.txt
+# Home: back to the start time, 3 s, between the keys at 2 and 4 (a slow start may have passed 4).
+xdotool key Home
+timeIs() { awk -v t="$(titleTime)" -v w="$1" 'BEGIN { exit !(t != "" && (t - w)^2 < 1e-6) }'; }
+waitUntil timeIs 3 || fail "Home did not take the paused time to 3 s (title time $(titleTime))"
 
 xdotool key F6
 waitUntil logHas "curve handle: curves/polku.crv key 6 y at" || fail "F6 showed no handles of curves/polku.crv"
@@ -49,6 +53,8 @@ awk -F, -v l="$line" 'BEGIN { split(l, n, ","); exit !(n[1] == 4 && n[2] == 1 &&
 cmp -s <(sed 6d "$crv") <(sed 6d "$work/polku.orig") || fail "the other lines lost their bytes (CR LF)"
 
 # Key 5 (time 8): dragged sideways about 0.7 s to the right; snapped to a beat (0.5 s).
+# (Its handle where the panel drew it after the reload: key 3's higher y widened the value span.)
+sleep 1
 at 5 y
 read -r x9 _ <<< "$(handle 6 y)"
 step=$(( (x9 - x) / 3 ))  # two seconds are (x9 - x) pixels: 0.7 s about a third of them
@@ -63,7 +69,7 @@ awk -v k="$key" 'BEGIN { exit !(k > 8.4 && k < 9.1 && (k * 2) == int(k * 2)) }' 
   fail "the time drag changed key 5's values: $(sed -n 8p "$crv")"
 [ "$(sed 8d "$crv" | sed 6d)" = "$(sed 8d "$work/polku.orig" | sed 6d)" ] || fail "the time drag changed other lines"
 
-# "insert at now": a key at the paused time (3.0xx s), between the keys at 2 and 4.
+# "insert at now": a key at the paused time (3 s), between the keys at 2 and 4.
 cp "$crv" "$work/polku.before-insert"
 now=$(titleTime)
 waitUntil logHas "reload: done" || fail "no reload"
