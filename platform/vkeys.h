@@ -27,6 +27,9 @@ constexpr int f2 = 113;
 constexpr int f3 = 114;
 constexpr int f4 = 115;
 constexpr int f5 = 116;
+constexpr int f6 = 117;
+constexpr int f7 = 118;
+constexpr int f8 = 119;
 constexpr int leftShift = 160;
 constexpr int rightShift = 161;
 // Keys right of the letters, by physical position on a Nordic layout.

@@ -6,6 +6,7 @@
 #include "render/viewport.h"
 
 CameraState camera;
+FreeCamera freeCamera;
 
 void rotateRpy(const Vector3& angles) {
   glRotatef(angles.x, 0.0f, 0.0f, 1.0f);
@@ -15,8 +16,12 @@ void rotateRpy(const Vector3& angles) {
 
 namespace {
 
-// direction = normalise(lookAt - position)
+// direction = normalise(lookAt - position), the free camera's place taken first.
 void updateDirection() {
+  if (freeCamera.on) {
+    camera.pose.position = freeCamera.position;
+    camera.pose.lookAt = freeCamera.lookAt;
+  }
   camera.direction = camera.pose.lookAt;
   subtract(camera.direction, camera.pose.position);
   normalise(camera.direction);

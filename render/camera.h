@@ -23,6 +23,17 @@ struct CameraState {
 
 extern CameraState camera;
 
+// The authors' free camera: while on, every pose placed or aimed takes this
+// position and look-at point instead of the effect's (the rest of the pose,
+// its turns and zoom, stays the effect's).
+struct FreeCamera {
+  bool on = false;
+  Vector3 position;
+  Vector3 lookAt;
+};
+
+extern FreeCamera freeCamera;
+
 // Three rotations: a degrees about Z, then b about X, then c about Y.
 void rotateRpy(const Vector3& angles);
 

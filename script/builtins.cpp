@@ -32,12 +32,16 @@ void callVec4(ScriptValue& r, const ScriptValue* a, int32_t op) {
   combine(r.w, a[3].x, op);
 }
 
-// The curve that the first argument's variable reference selected, if any.
-const Curve* selectedCurve(const ScriptValue& arg) {
+// The curve that the first argument's variable reference selected, if any,
+// marked as sampled at t.
+Curve* sampledCurve(const ScriptValue& arg, float t) {
   const Variable* v = arg.source;
   if (!v || v->type != varCurve) return nullptr;
   if (v->selectedCurveIndex < 0 || v->selectedCurveIndex >= static_cast<int32_t>(v->curves.size())) return nullptr;
-  return v->curves[v->selectedCurveIndex].get();
+  Curve* curve = v->curves[v->selectedCurveIndex].get();
+  curve->hasSample = true;
+  curve->sampledAt = t;
+  return curve;
 }
 
 void replaceXyz(ScriptValue& r, const Vector3& v) {
@@ -47,7 +51,7 @@ void replaceXyz(ScriptValue& r, const Vector3& v) {
 }
 
 void callCurvePos(ScriptValue& r, const ScriptValue* a, int32_t) {
-  const Curve* curve = selectedCurve(a[0]);
+  const Curve* curve = sampledCurve(a[0], a[1].x);
   if (!curve) return;
   Vector3 p;
   positionAt(*curve, a[1].x, p);
@@ -55,7 +59,7 @@ void callCurvePos(ScriptValue& r, const ScriptValue* a, int32_t) {
 }
 
 void callCurveTan(ScriptValue& r, const ScriptValue* a, int32_t) {
-  const Curve* curve = selectedCurve(a[0]);
+  const Curve* curve = sampledCurve(a[0], a[1].x);
   if (!curve) return;
   Vector3 t;
   tangentAt(*curve, a[1].x, t);

@@ -114,6 +114,14 @@ void evaluateNormalised(const Curve& curve, float h, Vector3& out) {
   evaluateSegment(curve, i, u, out);
 }
 
+float periodTime(const Curve& curve, float t) {
+  int n = usablePoints(curve);
+  if (n == 0) return t;
+  float period = curve.keys[n - 1].key;
+  float v = period != 0.0f ? t / period : t;
+  return period * (v - std::trunc(v));
+}
+
 void positionAt(const Curve& curve, float t, Vector3& out) {
   int n = usablePoints(curve);
   if (n == 0) return;
@@ -122,9 +130,7 @@ void positionAt(const Curve& curve, float t, Vector3& out) {
     return;
   }
   const std::vector<CurveKey>& keys = curve.keys;
-  float period = keys[n - 1].key;
-  float v = period != 0.0f ? t / period : t;
-  float f = period * (v - std::trunc(v));  // toward zero: negative t stays negative
+  float f = periodTime(curve, t);
   int i = 0;
   if (!(f <= keys[0].key)) {
     i = n - 1;

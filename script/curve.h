@@ -22,6 +22,10 @@ struct Curve {
   int32_t closed = 0;          // 1: a loop through all points
   int32_t keyAsX = 0;          // 1: x of every position is the interpolated key
   int32_t pointCount = 0;
+  // Where the script's curvePos or curveTan last sampled it, for the authors'
+  // curve panel (its "now"); not sampled yet while hasSample is false.
+  bool hasSample = false;
+  float sampledAt = 0.0f;
 };
 
 // Reads the curve file through readDataFile. A missing or empty file gives a
@@ -31,6 +35,9 @@ Curve loadCurve(const std::string& fileName);
 // form (1 closed, 2 key as x); four or more are key, tension, x, y[, z].
 void parseCurveData(const DataBuffer& data, Curve& curve);
 
+// t wrapped into the period (the last key) by truncation toward zero, as
+// positionAt takes it: a negative t stays negative.
+float periodTime(const Curve& curve, float t);
 // The position at parameter t. Nothing is written for a curve without points;
 // one with fewer than four points gives the origin.
 void positionAt(const Curve& curve, float t, Vector3& out);

@@ -153,6 +153,8 @@ void viewKeys(AuthoringState& state, const AuthoringInput& in) {
   bool strip = keyWentDown(state, in.keyDown, vk::f3);
   bool watch = keyWentDown(state, in.keyDown, vk::f4);
   bool reload = keyWentDown(state, in.keyDown, vk::f5);
+  bool curves = keyWentDown(state, in.keyDown, vk::f6);
+  bool fly = keyWentDown(state, in.keyDown, vk::f7);
   bool z = keyWentDown(state, in.keyDown, vk::letterA + ('Z' - 'A'));
   bool y = keyWentDown(state, in.keyDown, vk::letterA + ('Y' - 'A'));
   if (!in.hasFocus || in.editing) return;
@@ -162,6 +164,8 @@ void viewKeys(AuthoringState& state, const AuthoringInput& in) {
   if (strip) state.showTimelineStrip = !state.showTimelineStrip;
   if (watch) state.showVariableWatch = !state.showVariableWatch;
   if (reload) state.reloadRequested = true;
+  if (curves) state.showCurvePanel = !state.showCurvePanel;
+  if (fly) state.flying = !state.flying;
 }
 
 }  // namespace

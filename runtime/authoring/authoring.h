@@ -36,6 +36,8 @@ struct AuthoringState {
   bool showTimingPanel = false; // F2
   bool showTimelineStrip = false;  // F3
   bool showVariableWatch = false;  // F4
+  bool showCurvePanel = false;     // F6
+  bool flying = false;             // F7: the free camera
   bool pointerJump = false;     // the strip was clicked or dragged: jump to pointerTime
   float pointerTime = 0.0f;
   bool reloadRequested = false; // F5; takeReloadRequest clears it

@@ -14,7 +14,9 @@
 #include "platform/process.h"
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/authoring/comments.h"
+#include "runtime/authoring/curve_panel.h"
 #include "runtime/authoring/edit_actions.h"
+#include "runtime/authoring/free_camera.h"
 #include "runtime/authoring/loudness_envelope.h"
 #include "runtime/authoring/beat_grid.h"
 #include "runtime/authoring/music_envelope.h"
@@ -520,6 +522,8 @@ void drawAuthoringPanels(const AuthoringState& state, AuthoringSession& session,
   float bottom = size.y;
   if (state.showTimelineStrip) bottom = drawTimelineStrip(state, clock, total, size.x, bottom);
   bottom = drawStateWindow(state, session, stateLine, bottom, size.x);
+  if (state.showCurvePanel) bottom = drawCurvePanel(clock, panels.view, total, size.x, bottom);
+  runFreeCamera(state.flying, clock, bottom);
   if (state.showVariableWatch) {
     drawVariableWatch(clock, size.x, bottom);
   } else {

@@ -5,6 +5,7 @@
 #include "effects/framework/effect.h"
 #include "runtime/authoring/authoring.h"
 #include "runtime/authoring/authoring_view.h"
+#include "runtime/authoring/curve_edits.h"
 #include "runtime/authoring/edits.h"
 #include "runtime/files/atomic_file.h"
 
@@ -19,18 +20,21 @@ void say(const std::string& text) {
 }
 
 // The rewrite written (or, for a file changed since it was read, the
-// production read again instead), then reloaded.
-void finish(const std::string& path, const std::string& before, const Rewrite& rewrite) {
+// production read again instead), then reloaded. True when written.
+bool finish(const std::string& path, const std::string& before, const Rewrite& rewrite) {
   std::string problem;
+  bool written = false;
   if (!rewrite.ok) {
     say(path + ": " + rewrite.problem);
   } else if (commitEdit(journal, path, before, rewrite.text, &problem)) {
     say("");
     std::fprintf(stderr, "edit: %s written\n", path.c_str());
+    written = true;
   } else {
     say(problem);
   }
   if (rewrite.ok || rewrite.changedOnDisk) requestReload();
+  return written;
 }
 
 bool readForEdit(const std::string& path, std::string& text) {
@@ -60,6 +64,12 @@ void writeSectionEdit(const TimelineSection& s, float start, float end) {
   std::string text;
   if (!readForEdit(path, text)) return;
   finish(path, text, rewriteSectionTimes(text, s.line, s.start, s.end, start, end));
+}
+
+bool writeCurveEdit(const std::string& path, const Curve& asRead, const CurveEdit& edit) {
+  std::string text;
+  if (!readForEdit(path, text)) return false;
+  return finish(path, text, rewriteCurve(text, asRead, edit));
 }
 
 namespace {

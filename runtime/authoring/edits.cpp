@@ -57,16 +57,7 @@ std::string shortestNumberText(float value) {
   return plainDecimal(text);
 }
 
-namespace {
-
-// The edits of one text, applied from the last to the first so that offsets
-// before each stay true.
-struct Replacement {
-  size_t offset;
-  size_t length;
-  std::string text;
-};
-
+// Applied from the last to the first, so that offsets before each stay true.
 std::string applyReplacements(std::string_view text, std::vector<Replacement> replacements) {
   std::string out(text);
   std::sort(replacements.begin(), replacements.end(),
@@ -74,6 +65,8 @@ std::string applyReplacements(std::string_view text, std::vector<Replacement> re
   for (const Replacement& r : replacements) out.replace(r.offset, r.length, r.text);
   return out;
 }
+
+namespace {
 
 // "- 0.5" reads as -0.5 in a script value.
 float literalValue(const std::string& text) {

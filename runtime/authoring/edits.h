@@ -15,6 +15,14 @@
 // decimal notation (the script reads "1e-3" as 1e minus 3, so no exponent).
 std::string shortestNumberText(float value);
 
+// Characters of a text replaced: length of them at offset by text.
+struct Replacement {
+  size_t offset;
+  size_t length;
+  std::string text;
+};
+std::string applyReplacements(std::string_view text, std::vector<Replacement> replacements);
+
 // A rewrite of one file's text: the new text, or why there is none.
 struct Rewrite {
   bool ok = false;

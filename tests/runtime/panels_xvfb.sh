@@ -34,16 +34,7 @@ differing() {
 }
 
 cp "$work/run/fx/second.txt" "$work/run/fx/second.txt.orig"
-(cd "$work/run" && QUORIN_DEBUG=1 exec "$quorin") > "$log" 2>&1 &
-demo=$!
-waitPid=$demo
-window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
-xdotool windowfocus --sync "$window"
-# The pointer away from the window, so nothing is hovered.
-xdotool mousemove 1200 1000
-waitUntil logHas "state line: .*fx/first.txt" || fail "no state line naming the first section"
-xdotool key space
-waitUntil logHas "state line: .*paused" || fail "the state line does not say paused"
+startPausedRun fx/first.txt
 sleep 1
 shot "$work/plain.png"
 

@@ -109,7 +109,7 @@ TEST_F(Builtins, CurvePositionsAndTangents) {
   writeTextFile("line.crv", "0,0,0,0,0\n1,0,1,0,0\n2,0,2,0,0\n3,0,3,0,0\n4,0,4,0,0\n");
   writeTextFile("up.crv", "0,0,0,0,0\n1,0,0,1,0\n2,0,0,2,0\n3,0,0,3,0\n4,0,0,4,0\n");
   ScriptContext ctx = loadScript(
-      "curve c = \"line.crv\" \"up.crv\"; int k = 1; curve none;"
+      "curve c = \"line.crv\" \"up.crv\"; int k = 1; curve none; curve unread = \"line.crv\";"
       " vec3 p = curvePos(c, 1.5); vec3 q = curvePos(c[k], 1.5); vec3 t = curveTan(c[1], 2);"
       " vec3 o = vec3(10, 0, 0) + curvePos(c, 2); vec3 o2 = curvePos(c, 2) + vec3(10, 0, 0);"
       " vec3 e = 1 + curvePos(none, 1); vec3 n = 1 + curvePos(5, 1);");
@@ -123,6 +123,11 @@ TEST_F(Builtins, CurvePositionsAndTangents) {
   EXPECT_EQ(words(ctx, "e"), (std::vector<float>{1, 1, 1}));  // an empty curve list changes nothing
   EXPECT_EQ(words(ctx, "n"), (std::vector<float>{1, 1, 1}));  // nor does a number
   EXPECT_EQ(findVariable(ctx, "c")->count, 2);
+  // Each curve keeps where the script last sampled it (the authors' panel's "now").
+  const Variable* c = findVariable(ctx, "c");
+  EXPECT_TRUE(c->curves[0]->hasSample);
+  EXPECT_EQ(c->curves[0]->sampledAt, 2.0f);
+  EXPECT_FALSE(findVariable(ctx, "unread")->curves[0]->hasSample);
 }
 
 TEST(ScalarFunctions, Definitions) {

@@ -143,3 +143,18 @@ fail() {
 
 logHas() { grep -q -- "$1" "$log"; }
 titleTime() { xdotool getwindowname "$window" | sed -n 's/.*TIME: *\([0-9.]*\).*/\1/p'; }
+
+# The program started in work/run with QUORIN_DEBUG set (demo=its pid,
+# window=its window, focused, the pointer away from it so nothing is
+# hovered), then paused once the state line names the section $1.
+startPausedRun() {
+  (cd "$work/run" && QUORIN_DEBUG=1 exec "$quorin") > "$log" 2>&1 &
+  demo=$!
+  waitPid=$demo
+  window=$(waitForWindow "^BUILD-REV: ") || fail "no demo window"
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove 1200 1000
+  waitUntil logHas "state line: .*$1" || fail "no state line naming $1"
+  xdotool key space
+  waitUntil logHas "state line: .*paused" || fail "the state line does not say paused"
+}
