@@ -7,8 +7,39 @@
 #include <string>
 
 #include "mesh/mesh.h"
+#include "runtime/files/file_stamp.h"
 
 namespace {
+
+// A mesh as loadLwoMesh made it, from a file with that stamp.
+struct KeptMesh {
+  std::string fileName;
+  FileStamp stamp;
+  Vector3 axisU, axisV, offset;
+  int invertNormals = 0;
+  bool read = false;
+  Mesh mesh;
+};
+
+struct KeptMeshes {
+  bool on = false;
+  std::vector<KeptMesh> meshes;
+};
+
+KeptMeshes kept;
+
+bool same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+KeptMesh* keptMesh(const std::string& fileName, const Vector3& axisU, const Vector3& axisV, const Vector3& offset,
+                   int invertNormals) {
+  for (KeptMesh& k : kept.meshes) {
+    if (k.fileName == fileName && same(k.axisU, axisU) && same(k.axisV, axisV) && same(k.offset, offset) &&
+        k.invertNormals == invertNormals) {
+      return &k;
+    }
+  }
+  return nullptr;
+}
 
 uint32_t readU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
@@ -320,10 +351,35 @@ bool loadLwoMeshData(const DataBuffer& data, Mesh& mesh, const Vector3& axisU, c
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, const Vector3& axisU, const Vector3& axisV,
                  const Vector3& offset, int invertNormals) {
+  FileStamp stamp;
+  KeptMesh* known = nullptr;
+  if (kept.on) {
+    stamp = fileStamp(fileName);
+    known = keptMesh(fileName, axisU, axisV, offset, invertNormals);
+    if (known && stamp.exists && known->stamp == stamp) {
+      mesh = known->mesh;
+      noteFileKept(fileName, stamp);
+      return known->read;
+    }
+  }
   Vector3 boxMin, boxMax;
   bool read = readLwo(fileName, mesh, boxMin, boxMax);
   finishLoadedMesh(mesh, boxMin, boxMax, axisU, axisV, offset, invertNormals);
+  if (kept.on) {
+    if (!known) {
+      kept.meshes.push_back({fileName, stamp, axisU, axisV, offset, invertNormals, read, {}});
+      known = &kept.meshes.back();
+    }
+    known->stamp = stamp;
+    known->read = read;
+    known->mesh = mesh;
+  }
   return read;
+}
+
+void keepLoadedMeshes(bool on) {
+  kept.on = on;
+  if (!on) kept.meshes.clear();
 }
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, int invertNormals) {
