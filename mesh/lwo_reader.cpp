@@ -7,38 +7,20 @@
 #include <string>
 
 #include "mesh/mesh.h"
-#include "runtime/files/file_stamp.h"
+#include "runtime/files/kept_files.h"
 
 namespace {
 
-// A mesh as loadLwoMesh made it, from a file with that stamp.
-struct KeptMesh {
-  std::string fileName;
-  FileStamp stamp;
-  Vector3 axisU, axisV, offset;
-  int invertNormals = 0;
-  bool read = false;
-  Mesh mesh;
-};
+// Meshes as loadLwoMesh made them, and whether their files read.
+KeptFiles<std::pair<Mesh, bool>> keptMeshes;
 
-struct KeptMeshes {
-  bool on = false;
-  std::vector<KeptMesh> meshes;
-};
-
-KeptMeshes kept;
-
-bool same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-KeptMesh* keptMesh(const std::string& fileName, const Vector3& axisU, const Vector3& axisV, const Vector3& offset,
-                   int invertNormals) {
-  for (KeptMesh& k : kept.meshes) {
-    if (k.fileName == fileName && same(k.axisU, axisU) && same(k.axisV, axisV) && same(k.offset, offset) &&
-        k.invertNormals == invertNormals) {
-      return &k;
-    }
-  }
-  return nullptr;
+// The file and its projection.
+std::string meshKey(const std::string& fileName, const Vector3& axisU, const Vector3& axisV, const Vector3& offset,
+                    int invertNormals) {
+  char projection[160];
+  std::snprintf(projection, sizeof projection, "|%a %a %a|%a %a %a|%a %a %a|%d", axisU.x, axisU.y, axisU.z, axisV.x,
+                axisV.y, axisV.z, offset.x, offset.y, offset.z, invertNormals);
+  return fileName + projection;
 }
 
 uint32_t readU32(const uint8_t* p) {
@@ -351,36 +333,21 @@ bool loadLwoMeshData(const DataBuffer& data, Mesh& mesh, const Vector3& axisU, c
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, const Vector3& axisU, const Vector3& axisV,
                  const Vector3& offset, int invertNormals) {
+  const std::string key = meshKey(fileName, axisU, axisV, offset, invertNormals);
   FileStamp stamp;
-  KeptMesh* known = nullptr;
-  if (kept.on) {
-    stamp = fileStamp(fileName);
-    known = keptMesh(fileName, axisU, axisV, offset, invertNormals);
-    if (known && stamp.exists && known->stamp == stamp) {
-      mesh = known->mesh;
-      noteFileKept(fileName, stamp);
-      return known->read;
-    }
+  std::pair<Mesh, bool> kept;
+  if (takeKept(keptMeshes, key, fileName, kept, stamp)) {
+    mesh = std::move(kept.first);
+    return kept.second;
   }
   Vector3 boxMin, boxMax;
   bool read = readLwo(fileName, mesh, boxMin, boxMax);
   finishLoadedMesh(mesh, boxMin, boxMax, axisU, axisV, offset, invertNormals);
-  if (kept.on) {
-    if (!known) {
-      kept.meshes.push_back({fileName, stamp, axisU, axisV, offset, invertNormals, read, {}});
-      known = &kept.meshes.back();
-    }
-    known->stamp = stamp;
-    known->read = read;
-    known->mesh = mesh;
-  }
+  if (keptMeshes.on) keepMade(keptMeshes, key, stamp, {mesh, read});
   return read;
 }
 
-void keepLoadedMeshes(bool on) {
-  kept.on = on;
-  if (!on) kept.meshes.clear();
-}
+void keepLoadedMeshes(bool on) { keepFiles(keptMeshes, on); }
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, int invertNormals) {
   return loadLwoMesh(fileName, mesh, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, invertNormals);

@@ -33,7 +33,9 @@ bool openFolderWatch(FolderWatch& watch);
 bool watchFolder(FolderWatch& watch, const std::string& folder);
 bool folderWatched(const FolderWatch& watch, const std::string& folder);
 // Every change told since the last call, in order. A folder that is deleted
-// or moved stops being watched: it comes back as one change with an empty name.
+// or moved stops being watched: it comes back as one change with an empty
+// name. When the kernel's queue overflowed, one change with an empty folder
+// stands for whatever was lost.
 std::vector<FolderChange> takeFolderChanges(FolderWatch& watch);
 void closeFolderWatch(FolderWatch& watch);
 

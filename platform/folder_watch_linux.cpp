@@ -58,6 +58,10 @@ std::vector<FolderChange> takeFolderChanges(FolderWatch& watch) {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_Q_OVERFLOW) {
+        changes.push_back({"", "", false});
+        continue;
+      }
       // Every path of this descriptor hears it.
       for (const WatchedFolder& f : watch.folders) {
         if (f.descriptor != event->wd) continue;

@@ -9,6 +9,7 @@
 #include "effects/framework/production_reading.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
+#include "script/curve.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/text_readers.h"
 
@@ -120,6 +121,7 @@ std::vector<std::string> readDescriptions(const std::string& timelinePath, const
 
 void startRecordingProduction() {
   keepLoadedMeshes(true);
+  keepLoadedCurves(true);
   reload.seen.clear();
   setFileReadObserver(recordRead);
 }

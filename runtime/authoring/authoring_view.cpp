@@ -64,8 +64,9 @@ bool savedFilesChanged(AuthoringSession& session, uint32_t nowMs) {
 }  // namespace
 
 void reloadIfAsked(AuthoringSession& session, FrameClock& clock, uint32_t nowMs) {
-  bool changed = savedFilesChanged(session, nowMs);
-  bool asked = takeReloadRequest();
+  // F5 or an edit reads the files as they are now, saved or not: no waiting.
+  const bool asked = takeReloadRequest();
+  const bool changed = !asked && savedFilesChanged(session, nowMs);
   if (!asked && !changed) return;
   session.reloadStart = platform::monotonicSeconds();
   session.savedAt = changed ? session.watch.savedAt : 0;

@@ -1,12 +1,20 @@
 #include "runtime/authoring/file_watch.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace {
 
-// "./fx/a.txt" -> "fx", "a.txt"; "timeline.txt" -> ".", "timeline.txt".
+// "./fx/a.txt" -> "fx", "a.txt"; "timeline.txt" -> ".", "timeline.txt". A
+// symbolic link is followed: its target's folder hears the saves.
 void splitName(const std::string& name, std::string& folder, std::string& base) {
   std::string path = name;
+  struct stat info;
+  char resolved[PATH_MAX];
+  if (lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && realpath(name.c_str(), resolved)) path = resolved;
   while (path.compare(0, 2, "./") == 0) path.erase(0, 2);
   size_t slash = path.rfind('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -26,8 +34,7 @@ bool polled(const FileWatch& watch, const WatchedFile& file) {
 
 // A change heard now may have been made a frame ago: when the file's last
 // write is older than the settling time, it has settled already.
-uint32_t changedAt(const WatchedFile& file, uint32_t nowMs) {
-  const FileStamp stamp = fileStamp(file.read.name);
+uint32_t changedAt(const FileStamp& stamp, uint32_t nowMs) {
   if (!stamp.exists || stamp.packed) return nowMs;
   const int64_t ageMs = (nanosecondsSince1970() - stamp.modified) / 1000000;
   return ageMs >= fileSettleMs ? nowMs - fileSettleMs : nowMs;
@@ -35,12 +42,22 @@ uint32_t changedAt(const WatchedFile& file, uint32_t nowMs) {
 
 void hearChanges(FileWatch& watch, uint32_t nowMs) {
   for (const platform::FolderChange& change : platform::takeFolderChanges(watch.folders)) {
+    // An empty name: the folder itself went, and with it whatever it held;
+    // an empty folder: changes were lost, any file may have changed.
+    const bool all = change.folder.empty() || change.name.empty();
     for (const WatchedFile& file : watch.files) {
-      // An empty name: the folder itself went, and with it whatever it held.
-      if (file.folder != change.folder || (!change.name.empty() && file.base != change.name)) continue;
+      if (!change.folder.empty() && (file.folder != change.folder || (!all && file.base != change.name))) continue;
+      if (all) {
+        watch.told = true;
+        watch.toldAt = nowMs;
+        continue;
+      }
+      // A change read already (by a reload an edit asked for) is no news.
+      const FileStamp stamp = fileStamp(file.read.name);
+      if (stamp == file.known) continue;
       watch.told = true;
       watch.writing = change.writing;
-      watch.toldAt = change.name.empty() || change.writing ? nowMs : changedAt(file, nowMs);
+      watch.toldAt = change.writing ? nowMs : changedAt(stamp, nowMs);
     }
   }
 }

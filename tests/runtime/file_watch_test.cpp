@@ -49,8 +49,10 @@ TEST(FileWatch, EachWayOfSavingIsTakenOnceWhenItHasSettled) {
   writeTextFile("fx/a.txt", nextText());
   writeTextFile("fx/unread.txt", "");
   writeTextFile("elsewhere/b.txt", "");
+  writeTextFile("shared/c.txt", nextText());
+  std::filesystem::create_symlink("../shared/c.txt", "fx/c.txt");
   FileWatch watch;
-  watchFiles(watch, {readNow("timeline.txt"), readNow("./fx/a.txt")});
+  watchFiles(watch, {readNow("timeline.txt"), readNow("./fx/a.txt"), readNow("fx/c.txt")});
   struct Case {
     const char* what;
     void (*save)(const char* name);
@@ -62,6 +64,7 @@ TEST(FileWatch, EachWayOfSavingIsTakenOnceWhenItHasSettled) {
       {"deleted and written again", deleteAndWriteAgain, "fx/a.txt"},
       {"after a backup rename", writeAfterABackupRename, "fx/a.txt"},
       {"in the working directory", writeNewAndRename, "timeline.txt"},
+      {"reached through a link, written where it lives", writeInPlace, "shared/c.txt"},
   };
   uint32_t now = 1000;
   for (const Case& c : cases) {
@@ -85,7 +88,7 @@ TEST(FileWatch, EachWayOfSavingIsTakenOnceWhenItHasSettled) {
   // Saved and read again (a reload the save's own writer asked for) before
   // the save settles: nothing is left to take.
   writeNewAndRename("fx/a.txt");
-  watchFiles(watch, {readNow("timeline.txt"), readNow("fx/a.txt")});
+  watchFiles(watch, {readNow("timeline.txt"), readNow("fx/a.txt"), readNow("fx/c.txt")});
   EXPECT_FALSE(filesChanged(watch, now));
   EXPECT_FALSE(filesChanged(watch, now + 2000));
 }

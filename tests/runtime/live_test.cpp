@@ -289,32 +289,46 @@ float firstMeshX(const Effect& effect) {
   return mesh->vertices[0].position.x;
 }
 
-// A reload keeps the pictures and meshes whose files did not change: the
-// running production's texture itself, and the mesh as it was made even
-// when the file's bytes changed behind an unchanged stamp (same file, size
-// and time), which shows it was not read. A file whose stamp changed is read.
-TEST_F(Live, AReloadKeepsUnchangedPicturesAndMeshes) {
+// One point at x: "key, tension, x, y, z".
+void writeCurve(const char* name, int x) { writeTextFile(name, "0,0," + std::to_string(x) + ",0,0\n"); }
+
+float firstCurveX(const Effect& effect) {
+  const Curve* curve = readCurve(effect.script, "c");
+  return curve && !curve->points.empty() ? curve->points[0].x : -1.0f;
+}
+
+// A reload keeps the pictures, meshes and curves whose files did not
+// change: the running production's texture itself, and the mesh and curve as
+// they were made even when the file's bytes changed behind an unchanged stamp
+// (same file, size and time), which shows it was not read. A file whose
+// stamp changed is read.
+TEST_F(Live, AReloadKeepsUnchangedPicturesMeshesAndCurves) {
+  const std::string resources = "texture p = textureLoad(\"pic.png\");\n"
+                                "mesh m = \"m.lwo\";\n"
+                                "curve c = \"c.crv\";\n";
   writeBytes("pic.png", encodeRgbaPng(2, 2, std::vector<uint8_t>(16, 255)));
   writeTriangle("m.lwo", 1.0f);
-  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n"
-                                        "texture p = textureLoad(\"pic.png\");\n"
-                                        "mesh m = \"m.lwo\";\n"));
+  writeCurve("c.crv", 1);
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n" + resources));
   pressF5();
   ASSERT_EQ(seen(), 2.0f) << problemText();
   ASSERT_NE(findTexture("pic.png"), nullptr);
   const GLuint picture = findTexture("pic.png")->id;
   EXPECT_EQ(firstMeshX(*effects.timeline[0]), 1.0f);
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 1.0f);
 
   const struct timespec meshTime = modifiedTime("m.lwo");
+  const struct timespec curveTime = modifiedTime("c.crv");
   writeTriangle("m.lwo", 2.0f);
+  writeCurve("c.crv", 2);
   setModified("m.lwo", meshTime);
-  writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\n"
-                                        "texture p = textureLoad(\"pic.png\");\n"
-                                        "mesh m = \"m.lwo\";\n"));
+  setModified("c.crv", curveTime);
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\n" + resources));
   pressF5();
   ASSERT_EQ(seen(), 3.0f) << problemText();
   EXPECT_EQ(findTexture("pic.png")->id, picture) << "the picture kept";
   EXPECT_EQ(firstMeshX(*effects.timeline[0]), 1.0f) << "the mesh kept, its file not read";
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 1.0f) << "the curve kept, its file not read";
   const std::vector<std::string> watched = [] {
     std::vector<std::string> names;
     for (const FileRead& read : productionOutline().files) names.push_back(read.name);
@@ -322,13 +336,16 @@ TEST_F(Live, AReloadKeepsUnchangedPicturesAndMeshes) {
   }();
   EXPECT_NE(std::find(watched.begin(), watched.end(), "pic.png"), watched.end()) << "a kept file is still watched";
   EXPECT_NE(std::find(watched.begin(), watched.end(), "m.lwo"), watched.end());
+  EXPECT_NE(std::find(watched.begin(), watched.end(), "c.crv"), watched.end());
 
   setModified("m.lwo", {meshTime.tv_sec + 1, meshTime.tv_nsec});
+  setModified("c.crv", {curveTime.tv_sec + 1, curveTime.tv_nsec});
   writeBytes("pic.png", encodeRgbaPng(4, 4, std::vector<uint8_t>(64, 255)));
   pressF5();
   EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
   EXPECT_NE(findTexture("pic.png")->id, picture) << "a changed picture read again";
   EXPECT_EQ(firstMeshX(*effects.timeline[0]), 2.0f) << "a changed mesh read again";
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 2.0f) << "a changed curve read again";
 
   // A reload that fails once loaded (a variable missing) gives back the
   // picture both held, alive.
