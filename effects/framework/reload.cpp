@@ -9,9 +9,9 @@
 #include "effects/framework/production_reading.h"
 #include "mesh/mesh.h"
 #include "render/targets.h"
-#include "script/curve.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/text_readers.h"
+#include "script/curve.h"
 
 namespace {
 
