@@ -7,8 +7,21 @@
 #include <string>
 
 #include "mesh/mesh.h"
+#include "runtime/files/kept_files.h"
 
 namespace {
+
+// Meshes as loadLwoMesh made them, and whether their files read.
+KeptFiles<std::pair<Mesh, bool>> keptMeshes;
+
+// The file and its projection.
+std::string meshKey(const std::string& fileName, const Vector3& axisU, const Vector3& axisV, const Vector3& offset,
+                    int invertNormals) {
+  char projection[160];
+  std::snprintf(projection, sizeof projection, "|%a %a %a|%a %a %a|%a %a %a|%d", axisU.x, axisU.y, axisU.z, axisV.x,
+                axisV.y, axisV.z, offset.x, offset.y, offset.z, invertNormals);
+  return fileName + projection;
+}
 
 uint32_t readU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
@@ -320,11 +333,21 @@ bool loadLwoMeshData(const DataBuffer& data, Mesh& mesh, const Vector3& axisU, c
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, const Vector3& axisU, const Vector3& axisV,
                  const Vector3& offset, int invertNormals) {
+  const std::string key = meshKey(fileName, axisU, axisV, offset, invertNormals);
+  FileStamp stamp;
+  std::pair<Mesh, bool> kept;
+  if (takeKept(keptMeshes, key, fileName, kept, stamp)) {
+    mesh = std::move(kept.first);
+    return kept.second;
+  }
   Vector3 boxMin, boxMax;
   bool read = readLwo(fileName, mesh, boxMin, boxMax);
   finishLoadedMesh(mesh, boxMin, boxMax, axisU, axisV, offset, invertNormals);
+  if (keptMeshes.on) keepMade(keptMeshes, key, stamp, {mesh, read});
   return read;
 }
+
+void keepLoadedMeshes(bool on) { keepFiles(keptMeshes, on); }
 
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, int invertNormals) {
   return loadLwoMesh(fileName, mesh, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, invertNormals);

@@ -77,6 +77,10 @@ bool loadLwoMesh(const std::string& fileName, Mesh& mesh, const Vector3& axisU, 
                  const Vector3& offset, int invertNormals);
 // The default projection: axes (1, 0, 0) and (0, 1, 0), offset (0, 0, 0).
 bool loadLwoMesh(const std::string& fileName, Mesh& mesh, int invertNormals = 0);
+// While on (the authors' reload), loadLwoMesh keeps every mesh it makes, and
+// makes the same file, unchanged since (runtime/files/file_stamp.h), with the
+// same projection again as a copy of that, without reading it. Off forgets them.
+void keepLoadedMeshes(bool on);
 
 // --- Generated meshes --------------------------------------------------------
 

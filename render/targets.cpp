@@ -26,6 +26,20 @@ bool sizePossible(const std::string& name, int width, int height) {
   return false;
 }
 
+void setMadeParameters() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+bool holds(const std::vector<std::unique_ptr<Texture>>& list, GLuint id) {
+  for (const std::unique_ptr<Texture>& entry : list) {
+    if (entry->id == id) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Texture* findTexture(const std::string& name) {
@@ -50,10 +64,7 @@ Texture* makeTexture(bool normalMap, int width, const std::string& name, int hei
   entry->name = name;
   glGenTextures(1, &entry->id);
   glBindTexture(GL_TEXTURE_2D, entry->id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  setMadeParameters();
 
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   std::vector<unsigned char> converted;
@@ -132,12 +143,28 @@ void parkTextures() {
 }
 
 void deleteParkedTextures() {
-  for (const std::unique_ptr<Texture>& entry : registry.parked) glDeleteTextures(1, &entry->id);
+  for (const std::unique_ptr<Texture>& entry : registry.parked) {
+    if (!holds(registry.entries, entry->id)) glDeleteTextures(1, &entry->id);
+  }
   registry.parked.clear();
 }
 
 void restoreParkedTextures() {
-  deleteAllTextures();
+  for (const std::unique_ptr<Texture>& entry : registry.entries) {
+    if (!holds(registry.parked, entry->id)) glDeleteTextures(1, &entry->id);
+  }
   registry.entries = std::move(registry.parked);
   registry.parked.clear();
+}
+
+Texture* keepParkedTexture(const std::string& name, const std::string& source) {
+  if (source.empty()) return nullptr;
+  for (const std::unique_ptr<Texture>& entry : registry.parked) {
+    if (entry->name != name || entry->source != source) continue;
+    registry.entries.push_back(std::make_unique<Texture>(*entry));
+    glBindTexture(GL_TEXTURE_2D, entry->id);
+    setMadeParameters();
+    return registry.entries.back().get();
+  }
+  return nullptr;
 }

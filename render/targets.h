@@ -11,6 +11,7 @@
 struct Texture {
   std::string name;  // compared byte for byte, case-sensitive
   GLuint id = 0;
+  std::string source;  // what a picture was made from (pictures.h); empty for any other
 };
 
 // An off-screen framebuffer with its own colour texture and depth buffer.
@@ -86,6 +87,10 @@ void deleteAllTextures();
 // and leaves the registry empty; then either deleteParkedTextures (the new
 // production stays) or restoreParkedTextures (its textures are deleted and
 // the parked ones come back).
+// A texture both hold (keepParkedTexture) is deleted by neither.
 void parkTextures();
 void deleteParkedTextures();
 void restoreParkedTextures();
+// The parked entry of that name made from that source, entered again with
+// its wrap and filters as made; null when there is none (or source is empty).
+Texture* keepParkedTexture(const std::string& name, const std::string& source);

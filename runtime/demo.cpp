@@ -282,6 +282,7 @@ int runDemo(const std::vector<std::string>& args) {
   if (s.rewindEnabled) beforeProductionLoad();
   if (options.mode == RunMode::preflight) startPreflight(options, timelinePath);
   loadEffects(timelinePath);
+  if (s.rewindEnabled) afterProductionLoad();
   makeOverlayFont();
   if (s.commentsEnabled) {
     loadComments(commentsFileName, commentEditor.commentList);

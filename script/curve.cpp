@@ -3,10 +3,13 @@
 
 #include <cmath>
 
+#include "runtime/files/kept_files.h"
 #include "runtime/files/text_readers.h"
 #include "script/internal.h"
 
 namespace {
+
+KeptFiles<Curve> keptCurves;
 
 void applyLine(const std::string& line, Curve& curve) {
   float n[6];
@@ -73,11 +76,16 @@ void parseCurveData(const DataBuffer& data, Curve& curve) {
 
 Curve loadCurve(const std::string& fileName) {
   Curve curve;
+  FileStamp stamp;
+  if (takeKept(keptCurves, fileName, fileName, curve, stamp)) return curve;
   DataBuffer data;
   readDataFile(fileName, data);
   parseCurveData(data, curve);
+  keepMade(keptCurves, fileName, stamp, curve);
   return curve;
 }
+
+void keepLoadedCurves(bool on) { keepFiles(keptCurves, on); }
 
 void evaluateNormalised(const Curve& curve, float h, Vector3& out) {
   int n = usablePoints(curve);

@@ -31,6 +31,10 @@ struct Curve {
 // Reads the curve file through readDataFile. A missing or empty file gives a
 // curve without points.
 Curve loadCurve(const std::string& fileName);
+// While on (the authors' reload), loadCurve keeps every curve it reads, and
+// gives a file unchanged since (runtime/files/file_stamp.h) as a copy of
+// that, without reading it. Off forgets them.
+void keepLoadedCurves(bool on);
 // The curve file format: lines of comma-separated numbers. One number sets the
 // form (1 closed, 2 key as x); four or more are key, tension, x, y[, z].
 void parseCurveData(const DataBuffer& data, Curve& curve);

@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files/file_stamp.h"
+
+// A file as the production read it.
+struct FileRead {
+  std::string name;
+  FileStamp stamp;  // taken as it was read
+};
+
 struct ProductionOutline {
   std::vector<float> sectionStarts;  // the start of every timeline line, in file order
-  std::vector<std::string> files;    // every name it requested (loose files are watched)
+  std::vector<FileRead> files;       // every name it requested, once (loose files are watched)
 };
 
 const ProductionOutline& productionOutline();

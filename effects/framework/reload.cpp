@@ -7,9 +7,11 @@
 #include "effects/framework/effects.h"
 #include "effects/framework/file_askers.h"
 #include "effects/framework/production_reading.h"
+#include "mesh/mesh.h"
 #include "render/targets.h"
 #include "runtime/files/datapack.h"
 #include "runtime/files/text_readers.h"
+#include "script/curve.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct ReloadState {
   std::vector<std::unique_ptr<Effect>> retired;  // the previous production, until the new one's first frame
   ProductionOutline retiredOutline;
   std::vector<Problem> collected;  // the attempt's errors, from its first read to its trial frame
-  std::vector<std::string> seen;   // names requested while loading
+  std::vector<FileRead> seen;      // names requested while loading, stamped as they were read
   VariableReadSink sink;  // while the new production loads and draws its trial frame
 };
 
@@ -38,8 +40,15 @@ std::vector<Problem> takeCollected() {
   return problems;
 }
 
+FileRead* findRead(std::vector<FileRead>& files, const std::string& name) {
+  for (FileRead& file : files) {
+    if (file.name == name) return &file;
+  }
+  return nullptr;
+}
+
 void noteSeen(const std::string& name) {
-  if (std::find(reload.seen.begin(), reload.seen.end(), name) == reload.seen.end()) reload.seen.push_back(name);
+  if (!findRead(reload.seen, name)) reload.seen.push_back({name, fileStamp(name)});
 }
 
 bool observeRead(const std::string& name, ReadSource, bool found) {
@@ -59,10 +68,15 @@ void collectRead(const VariableRead& read) {
   if (readProblem(read, problem)) reload.collected.push_back(problem);
 }
 
-void watchAlso(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    auto& files = reload.outline.files;
-    if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+// Each file as last read: a file the production read and the attempt read
+// again is watched against the attempt's stamp.
+void watchAlso(const std::vector<FileRead>& reads) {
+  for (const FileRead& read : reads) {
+    if (FileRead* known = findRead(reload.outline.files, read.name)) {
+      known->stamp = read.stamp;
+    } else {
+      reload.outline.files.push_back(read);
+    }
   }
 }
 
@@ -106,6 +120,8 @@ std::vector<std::string> readDescriptions(const std::string& timelinePath, const
 }  // namespace
 
 void startRecordingProduction() {
+  keepLoadedMeshes(true);
+  keepLoadedCurves(true);
   reload.seen.clear();
   setFileReadObserver(recordRead);
 }
@@ -113,7 +129,7 @@ void startRecordingProduction() {
 void finishRecordingProduction(const std::string& timelinePath) {
   setFileReadObserver(nullptr);
   reload.outline.files = reload.seen;
-  watchAlso({timelinePath});
+  if (!timelinePath.empty()) watchAlso({{timelinePath, fileStamp(timelinePath)}});
   DataBuffer data;
   if (!timelinePath.empty()) readDataFile(timelinePath, data);
   reload.outline.sectionStarts = startsOf(parseTimeline(data));
@@ -135,9 +151,9 @@ bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems
 
   parkTextures();
   createStandardTargets();
-  // What each code reads, probed on the first reload that names it (beside
-  // the parked production, so what the probe draws or makes touches nothing
-  // that plays); then shared state starts from zero under the new
+  // A code the production at the start did not name is probed now (beside
+  // the parked production, so that what the probe draws or makes touches
+  // nothing that plays); then shared state starts from zero under the new
   // production's set-up, as at a fresh start (should the reload fail, the
   // running one's values settle again).
   for (const std::string& code : codes) codeReads(code);
@@ -173,7 +189,7 @@ bool finishReload(std::vector<Problem>& problems) {
     effects.timeline = std::move(reload.retired);
     reload.retired.clear();
     restoreParkedTextures();
-    std::vector<std::string> tried = reload.outline.files;
+    std::vector<FileRead> tried = reload.outline.files;
     reload.outline = reload.retiredOutline;
     watchAlso(tried);
     return false;
@@ -181,6 +197,14 @@ bool finishReload(std::vector<Problem>& problems) {
   reload.retired.clear();
   deleteParkedTextures();
   return true;
+}
+
+void learnCodeReads() {
+  parkTextures();
+  createStandardTargets();
+  for (const std::unique_ptr<Effect>& effect : effects.timeline) codeReads(effect->code);
+  restoreParkedTextures();
+  resetSharedEffectState();
 }
 
 const ProductionOutline& productionOutline() { return reload.outline; }

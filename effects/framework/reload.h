@@ -17,6 +17,11 @@
 // False, with problems, when the check would not pass it: then nothing has
 // changed.
 bool beginReload(const std::string& timelinePath, std::vector<Problem>& problems);
+// After the start-up load and before its first frame: what each code of the
+// production reads (codeReads, which a reload checks every section against)
+// probed now, beside it, rather than by the first reload. Shared state is
+// then as at a fresh start.
+void learnCodeReads();
 // After the new production's first frame: true when it drew without a
 // problem, and the previous production is released; otherwise (problems
 // filled) the new one is released and the previous one runs again.

@@ -18,6 +18,8 @@ AuthoringSession authoringSession;
 
 void beforeProductionLoad() { startRecordingProduction(); }
 
+void afterProductionLoad() { learnCodeReads(); }
+
 void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd,
                            const BeatGrid& beats) {
   AuthoringSession& session = authoringSession;
@@ -35,10 +37,40 @@ void collectSectionStarts(std::vector<float>& times) {
   for (const Comment& comment : commentEditor.commentList) times.push_back(comment.time);
 }
 
+namespace {
+
+// "reload: done in 41 ms (180 ms after the save)"; an F5 has no save.
+void tellReloadDone(const AuthoringSession& session) {
+  const double doneMs = (platform::monotonicSeconds() - session.reloadStart) * 1000.0;
+  if (session.savedAt == 0) {
+    std::fprintf(stderr, "reload: done in %.0f ms\n", doneMs);
+  } else {
+    const double afterSaveMs = static_cast<double>(nanosecondsSince1970() - session.savedAt) / 1e6;
+    std::fprintf(stderr, "reload: done in %.0f ms (%.0f ms after the save)\n", doneMs, afterSaveMs);
+  }
+  std::fflush(stderr);
+}
+
+// A save heard this frame that settles within the settling time is waited
+// for: a slow frame would otherwise come first.
+bool savedFilesChanged(AuthoringSession& session, uint32_t nowMs) {
+  if (!session.reloadOnChange) return false;
+  if (filesChanged(session.watch, nowMs)) return true;
+  const uint32_t left = settleLeft(session.watch, nowMs);
+  if (left == 0 || left > fileSettleMs) return false;
+  platform::sleepMs(left);
+  return filesChanged(session.watch, nowMs + left);
+}
+
+}  // namespace
+
 void reloadIfAsked(AuthoringSession& session, FrameClock& clock, uint32_t nowMs) {
-  bool changed = session.reloadOnChange && filesChanged(session.watch, nowMs);
-  if (!takeReloadRequest() && !changed) return;
+  // F5 or an edit reads the files as they are now, saved or not: no waiting.
+  const bool asked = takeReloadRequest();
+  const bool changed = !asked && savedFilesChanged(session, nowMs);
+  if (!asked && !changed) return;
   session.reloadStart = platform::monotonicSeconds();
+  session.savedAt = changed ? session.watch.savedAt : 0;
   session.trial = beginReload(session.timelinePath, session.problems);
   for (const Problem& p : session.problems) std::fprintf(stderr, "reload: %s\n", formatProblem(p).c_str());
   if (session.trial) {
@@ -53,9 +85,7 @@ bool trialFailed(AuthoringSession& session) {
   session.trial = false;
   bool kept = finishReload(session.problems);
   for (const Problem& p : session.problems) std::fprintf(stderr, "reload: %s\n", formatProblem(p).c_str());
-  if (kept) {
-    std::fprintf(stderr, "reload: done in %.0f ms\n", (platform::monotonicSeconds() - session.reloadStart) * 1000.0);
-  }
+  if (kept) tellReloadDone(session);
   session.timing.clear();
   if (session.reloadOnChange) watchFiles(session.watch, productionOutline().files);
   return !kept;

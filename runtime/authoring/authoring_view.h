@@ -29,6 +29,7 @@ struct AuthoringSession {
   std::vector<TimingFigure> timing;  // by timeline index
   bool trial = false;              // this frame is a reloaded production's first
   double reloadStart = 0.0;        // seconds, for the "reload: done in" line
+  int64_t savedAt = 0;             // of the save that started it, nanoseconds since 1970; 0 for F5
   std::string lastStatus;          // the state line without its time, as last told to the debugger output
   double panelMs = 0.0;            // CPU time of the panels, smoothed like the effects' figures
   float playEnd = playEndTime;     // the production's end, where the strip ends
@@ -37,8 +38,11 @@ struct AuthoringSession {
 
 extern AuthoringSession authoringSession;
 
-// Around the start-up load (loadEffects), with the authoring keys on.
+// Around the start-up load (loadEffects), with the authoring keys on; after
+// it, before the music and the clock start, what its codes read is learnt
+// for the reloads (a fifth of a second for the sample production).
 void beforeProductionLoad();
+void afterProductionLoad();
 void startAuthoringSession(const std::string& timelinePath, bool reloadOnChange, float playEnd = playEndTime,
                            const BeatGrid& beats = {});
 

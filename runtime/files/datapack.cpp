@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unordered_set>
 
 #include "platform/platform.h"
+#include "runtime/files/file_stamp.h"
 
 const char* const packFileName = "datapack.dat";
 
@@ -16,7 +18,7 @@ namespace {
 
 struct DataPackState {
   std::vector<std::string> requestLog;
-  std::string checkedPack;  // device, inode, size and time of the pack last checked
+  FileStamp checkedPack;  // of the pack last checked
   FileReadObserver observer = nullptr;
 };
 
@@ -121,11 +123,20 @@ std::string overrunText(const std::string& name, uint64_t start, uint64_t length
          " bytes, which run " + groupedDigits(overrun) + " bytes into the next record, ";
 }
 
-std::string packIdentity(int fd) {
+FileStamp stampOf(const struct stat& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<uint64_t>(info.st_dev);
+  stamp.inode = static_cast<uint64_t>(info.st_ino);
+  stamp.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.size = static_cast<int64_t>(info.st_size);
+  return stamp;
+}
+
+FileStamp packIdentity(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0) return {};
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) + ":" +
-         std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+  return stampOf(info);
 }
 
 // The header at start names only the end of the request, and the rest of
@@ -143,7 +154,7 @@ bool nameCutShort(PackScanner& pack, uint64_t start, const std::string& headerNa
 
 // The structure of each pack is reported once per run, when it is first scanned.
 void reportPackStructureOnce(PackScanner& pack) {
-  std::string identity = packIdentity(pack.fd);
+  FileStamp identity = packIdentity(pack.fd);
   if (identity == dataPack.checkedPack) return;
   dataPack.checkedPack = identity;
   std::string report = checkPackStructure(pack);
@@ -325,6 +336,32 @@ ReadSource readDataFile(const std::string& name, DataBuffer& data, bool* found) 
   // A miss without a pack was told to the observer already.
   if (dataPack.observer && source != readNothing) dataPack.observer(name, source, exists);
   return source;
+}
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+  return a.exists == b.exists && a.packed == b.packed && a.device == b.device && a.inode == b.inode &&
+         a.modified == b.modified && a.size == b.size;
+}
+
+FileStamp fileStamp(const std::string& name) {
+  struct stat info;
+  if (name.find('\0') == std::string::npos && stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    return stampOf(info);
+  }
+  FileStamp pack;
+  if (stat(packFileName, &info) == 0 && S_ISREG(info.st_mode)) pack = stampOf(info);
+  pack.packed = true;
+  return pack;
+}
+
+int64_t nanosecondsSince1970() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void noteFileKept(const std::string& name, const FileStamp& stamp) {
+  logRequest(name);
+  if (dataPack.observer) dataPack.observer(name, stamp.packed ? readFromPack : readLooseFile, true);
 }
 
 void setFileReadObserver(FileReadObserver observer) { dataPack.observer = observer; }

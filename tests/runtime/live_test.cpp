@@ -4,17 +4,21 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "effects/framework/effects.h"
 #include "effects/framework/reload.h"
+#include "mesh/mesh.h"
 #include "render/targets.h"
 #include "runtime/authoring/authoring_view.h"
 #include "runtime/run_options.h"
@@ -22,6 +26,7 @@
 #include "tests/runtime/play_loop.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lwo_writer.h"
 
 namespace {
 
@@ -56,10 +61,11 @@ class Live : public ::testing::Test {
     writeTextFile("fx/a.txt", description(brightness + "float seen = 1;\n"));
     effects.timeline.clear();
     testing::internal::CaptureStderr();
+    stopWatchingFiles(authoringSession.watch);
     authoringSession = AuthoringSession{};
     beforeProductionLoad();
     loadEffects("timeline.txt");
-    startAuthoringSession("timeline.txt", true);
+    startAuthoringSession("timeline.txt", false);
     testing::internal::GetCapturedStderr();
   }
 
@@ -226,8 +232,6 @@ TEST_F(Live, AReloadFailsOnWhatTheCheckFailsInASectionNotPlaying) {
   EXPECT_EQ(seen(), 2.0f);
 }
 
-// "reload 1": a changed file reloads once it has stayed the same over two
-// checks half a second apart.
 // A reload that loads a JPEG, a PNG and a material says only that it is done:
 // its reading of the descriptions loads no resources and keeps quiet.
 TEST_F(Live, AReloadWithPicturesAndAMaterialPrintsOnlyDone) {
@@ -244,17 +248,114 @@ TEST_F(Live, AReloadWithPicturesAndAMaterialPrintsOnlyDone) {
   EXPECT_EQ(stderrText.find('\n'), stderrText.size() - 1) << stderrText;
 }
 
-TEST_F(Live, ChangedFileReloadsAfterItSettles) {
+// "reload 1": a saved file (here a new one renamed over it) reloads on the
+// frame that hears of it, which waits the settling time out rather than
+// leave it to the next frame; the reload line says how long the reload took
+// and how long after the save its picture came.
+TEST_F(Live, ASavedFileReloadsOnTheFrameThatHearsOfIt) {
+  startAuthoringSession("timeline.txt", true);  // "reload 1"
   frame();
-  writeTextFile("fx/a.txt", description(brightness + "float seen = 7.5;\n"));
+  writeTextFile("fx/a.txt.new", description(brightness + "float seen = 7.5;\n"));
+  std::rename("fx/a.txt.new", "fx/a.txt");
   testing::internal::CaptureStderr();
-  frame(10);
-  EXPECT_EQ(seen(), 1.0f);
-  frame(600);  // seen changed
-  EXPECT_EQ(seen(), 1.0f);
-  frame(600);  // still the same: reloaded
-  testing::internal::GetCapturedStderr();
+  frame();
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(seen(), 7.5f);
+  EXPECT_TRUE(std::regex_match(said, std::regex("reload: done in [0-9]+ ms \\([0-9]+ ms after the save\\)\n"))) << said;
+  frame();
+  frame(1000);
+  EXPECT_FALSE(loop.resync) << "taken once";
+}
+
+// Sets a file's modification time back, as if it had not been written.
+void setModified(const char* name, const struct timespec& modified) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+  utimensat(AT_FDCWD, name, times, 0);
+}
+
+struct timespec modifiedTime(const char* name) {
+  struct stat info {};
+  stat(name, &info);
+  return info.st_mtim;
+}
+
+void writeTriangle(const char* name, float x) {
+  writeLwoFile(name, {{{x, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}}}, nullptr);
+}
+
+float firstMeshX(const Effect& effect) {
+  Mesh* mesh = nullptr;
+  if (!getMesh(effect.script, "m", &mesh, 0) || !mesh || mesh->vertices.empty()) return -1.0f;
+  return mesh->vertices[0].position.x;
+}
+
+// One point at x: "key, tension, x, y, z".
+void writeCurve(const char* name, int x) { writeTextFile(name, "0,0," + std::to_string(x) + ",0,0\n"); }
+
+float firstCurveX(const Effect& effect) {
+  const Curve* curve = readCurve(effect.script, "c");
+  return curve && !curve->points.empty() ? curve->points[0].x : -1.0f;
+}
+
+// A reload keeps the pictures, meshes and curves whose files did not
+// change: the running production's texture itself, and the mesh and curve as
+// they were made even when the file's bytes changed behind an unchanged stamp
+// (same file, size and time), which shows it was not read. A file whose
+// stamp changed is read.
+TEST_F(Live, AReloadKeepsUnchangedPicturesMeshesAndCurves) {
+  const std::string resources = "texture p = textureLoad(\"pic.png\");\n"
+                                "mesh m = \"m.lwo\";\n"
+                                "curve c = \"c.crv\";\n";
+  writeBytes("pic.png", encodeRgbaPng(2, 2, std::vector<uint8_t>(16, 255)));
+  writeTriangle("m.lwo", 1.0f);
+  writeCurve("c.crv", 1);
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 2;\n" + resources));
+  pressF5();
+  ASSERT_EQ(seen(), 2.0f) << problemText();
+  ASSERT_NE(findTexture("pic.png"), nullptr);
+  const GLuint picture = findTexture("pic.png")->id;
+  EXPECT_EQ(firstMeshX(*effects.timeline[0]), 1.0f);
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 1.0f);
+
+  const struct timespec meshTime = modifiedTime("m.lwo");
+  const struct timespec curveTime = modifiedTime("c.crv");
+  writeTriangle("m.lwo", 2.0f);
+  writeCurve("c.crv", 2);
+  setModified("m.lwo", meshTime);
+  setModified("c.crv", curveTime);
+  writeTextFile("fx/a.txt", description(brightness + "float seen = 3;\n" + resources));
+  pressF5();
+  ASSERT_EQ(seen(), 3.0f) << problemText();
+  EXPECT_EQ(findTexture("pic.png")->id, picture) << "the picture kept";
+  EXPECT_EQ(firstMeshX(*effects.timeline[0]), 1.0f) << "the mesh kept, its file not read";
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 1.0f) << "the curve kept, its file not read";
+  const std::vector<std::string> watched = [] {
+    std::vector<std::string> names;
+    for (const FileRead& read : productionOutline().files) names.push_back(read.name);
+    return names;
+  }();
+  EXPECT_NE(std::find(watched.begin(), watched.end(), "pic.png"), watched.end()) << "a kept file is still watched";
+  EXPECT_NE(std::find(watched.begin(), watched.end(), "m.lwo"), watched.end());
+  EXPECT_NE(std::find(watched.begin(), watched.end(), "c.crv"), watched.end());
+
+  setModified("m.lwo", {meshTime.tv_sec + 1, meshTime.tv_nsec});
+  setModified("c.crv", {curveTime.tv_sec + 1, curveTime.tv_nsec});
+  writeBytes("pic.png", encodeRgbaPng(4, 4, std::vector<uint8_t>(64, 255)));
+  pressF5();
+  EXPECT_TRUE(authoringSession.problems.empty()) << problemText();
+  EXPECT_NE(findTexture("pic.png")->id, picture) << "a changed picture read again";
+  EXPECT_EQ(firstMeshX(*effects.timeline[0]), 2.0f) << "a changed mesh read again";
+  EXPECT_EQ(firstCurveX(*effects.timeline[0]), 2.0f) << "a changed curve read again";
+
+  // A reload that fails once loaded (a variable missing) gives back the
+  // picture both held, alive.
+  const GLuint second = findTexture("pic.png")->id;
+  writeTextFile("fx/a.txt", description("float seen = 4;\ntexture p = textureLoad(\"pic.png\");\n"));
+  pressF5();
+  ASSERT_FALSE(authoringSession.problems.empty());
+  EXPECT_EQ(seen(), 3.0f);
+  EXPECT_EQ(findTexture("pic.png")->id, second);
+  EXPECT_TRUE(glIsTexture(second));
 }
 
 // Freed memory the allocator keeps for later is given back first, so that
