@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/draw_counts.h"
 #include "render/height_to_normal.h"
 
 namespace {
@@ -91,6 +92,7 @@ void copyToTexture(const std::string& name, int width, int height) {
   }
   glBindTexture(GL_TEXTURE_2D, texture->id);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  countCopy(width, height);
 }
 
 void drawTextureFullscreen(const std::string& name) {
@@ -107,6 +109,7 @@ void drawTextureFullscreen(const std::string& name) {
   glTexCoord2f(0.0f, 1.0f);
   glVertex2f(-1.0f, 1.0f);
   glEnd();
+  countFullTargetPass();
 }
 
 void createStandardTargets() {

@@ -1,5 +1,6 @@
 #include "effects/shared/picture_pass.h"
 
+#include "render/draw_counts.h"
 #include "render/targets.h"
 
 void drawViewportQuad(QuadTexCoords texCoords) {
@@ -13,6 +14,7 @@ void drawViewportQuad(QuadTexCoords texCoords) {
     glVertex2f(corners[i][0], corners[i][1]);
   }
   glEnd();
+  countFullTargetPass();
 }
 
 void beginOffscreenPass(const RenderTarget& target) {
