@@ -27,7 +27,8 @@ FragmentQueries queries;
 void lookForQueries() {
   queries.looked = true;
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!hasExtension(extensions, "GL_ARB_pipeline_statistics_query") || !hasExtension(extensions, "GL_ARB_occlusion_query")) {
+  if (!hasExtension(extensions, "GL_ARB_pipeline_statistics_query") ||
+      !hasExtension(extensions, "GL_ARB_occlusion_query")) {
     return;
   }
   queries.genQueries = reinterpret_cast<PFNGLGENQUERIESPROC>(platform::glProcAddress("glGenQueries"));

@@ -17,7 +17,10 @@ void countCopy(int width, int height);
 
 struct FragmentCounts {
   bool known = false;   // the driver offers the queries
-  double shaded = 0.0;  // fragment program runs (pipeline statistics)
+  // Fragment program runs as the driver counts them (pipeline statistics);
+  // llvmpipe counts whole 4 x 4 blocks, those the depth test then rejects
+  // and the blits it copies with included.
+  double shaded = 0.0;
   double passed = 0.0;  // samples that passed the depth and stencil tests (occlusion)
 };
 
