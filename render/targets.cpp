@@ -1,5 +1,7 @@
 #include "render/targets.h"
 
+#include <GL/glext.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@ struct TextureRegistry {
 };
 
 TextureRegistry registry;
+bool screenHoldsFrame = false;  // frameInScreen()
 
 bool sizePossible(const std::string& name, int width, int height) {
   GLint largest = 0;
@@ -93,7 +96,17 @@ void copyToTexture(const std::string& name, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, texture->id);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
   countCopy(width, height);
+  if (name == "screen") {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    screenHoldsFrame =
+        framebuffer == 0 && width == renderFrame().targetWidth && height == renderFrame().targetHeight;
+  }
 }
+
+bool frameInScreen() { return screenHoldsFrame; }
+
+void forgetFrameInScreen() { screenHoldsFrame = false; }
 
 void drawTextureFullscreen(const std::string& name) {
   Texture* texture = findTexture(name);

@@ -35,7 +35,7 @@ std::string bindSourcePicture(const std::string& name, GLint frameWrap, GLint na
     setTextureParameters(name, namedWrap, GL_LINEAR);
     return name;
   }
-  copyToTexture("screen", 0, 0);
+  if (!frameInScreen()) copyToTexture("screen", 0, 0);
   setTextureParameters("screen", frameWrap, GL_LINEAR);
   return "screen";
 }
