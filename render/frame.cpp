@@ -25,5 +25,4 @@ void endFrame(int windowWidth, int windowHeight, const Viewport& letterbox) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(letterbox.x, letterbox.y, letterbox.width, letterbox.height);
   drawTextureFullscreen("screen");
-  forgetFrameInScreen();
 }

@@ -123,6 +123,7 @@ void drawTextureFullscreen(const std::string& name) {
   glVertex2f(-1.0f, 1.0f);
   glEnd();
   countFullTargetPass();
+  forgetFrameInScreen();
 }
 
 void createStandardTargets() {

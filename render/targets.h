@@ -62,9 +62,9 @@ void setTextureParameters(const std::string& name, GLint wrap, GLint filter);
 void copyToTexture(const std::string& name, int width, int height);
 
 // Whether "screen" holds the frame as it stands: a copy of the whole frame
-// from the window into "screen" says so, forgetFrameInScreen (called after
-// anything that may have drawn: an effect's render, the frame's clear and
-// present) says no more. Spares copying an unchanged frame again.
+// from the window into "screen" says so, forgetFrameInScreen (called by
+// whatever may have drawn: the frame's clear, a full-target quad, the end of
+// an effect's render) says no more. Spares copying an unchanged frame again.
 bool frameInScreen();
 void forgetFrameInScreen();
 

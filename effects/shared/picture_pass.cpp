@@ -15,6 +15,7 @@ void drawViewportQuad(QuadTexCoords texCoords) {
   }
   glEnd();
   countFullTargetPass();
+  forgetFrameInScreen();
 }
 
 void beginOffscreenPass(const RenderTarget& target) {
