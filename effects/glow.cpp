@@ -22,11 +22,18 @@ void keepGlowCorner() {
 }
 
 // Pass i of n: four taps at (+-0.5 s, +-0.5 s) * 3/256 with s = i * blurSize / n,
-// each drawn flipped, so the glow turns upside down with every pass.
+// each drawn flipped, so the glow turns upside down with every pass. The
+// taps add up; the first replaces what the corner held, which is what adding
+// it to a cleared corner gives, so no clear is needed between passes.
 void blurPass(int i, int loops, float blurSize) {
   float s = static_cast<float>(i) * blurSize / static_cast<float>(loops);
   for (int a = 0; a < 2; ++a) {
     for (int b = 0; b < 2; ++b) {
+      if (a == 0 && b == 0) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+      }
       glMatrixMode(GL_TEXTURE);
       glLoadIdentity();
       glTranslatef((static_cast<float>(b) - 0.5f) * s * blurStep, (static_cast<float>(a) - 0.5f) * s * blurStep, 0.0f);
@@ -35,7 +42,6 @@ void blurPass(int i, int loops, float blurSize) {
     }
   }
   keepGlowCorner();
-  glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace
@@ -61,10 +67,10 @@ void GlowEffect::render(float, float) {
   unbindPrograms();
   keepGlowCorner();
 
-  // Blur: additive taps, the whole window cleared first.
+  // Blur: additive taps. The depth is cleared for the effects after; the
+  // colour needs no clear, the first tap of each pass replacing it.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_BLEND);
+  glClear(GL_DEPTH_BUFFER_BIT);
   glBlendFunc(GL_ONE, GL_ONE);
   float g = readFloat(script, "glowFactor");
   glColor4f(g, g, g, 1.0f);
@@ -73,11 +79,12 @@ void GlowEffect::render(float, float) {
   float blurSize = readFloat(script, "blurSize");
   for (int i = 1; i <= loops; ++i) blurPass(i, loops, blurSize);
 
-  // Sum: source and glow, each shaped by a power of its luminance.
+  // Sum: source and glow, each shaped by a power of its luminance, over the
+  // whole frame (no clear first): what the corner outside it holds is read
+  // only by the next glow's bright pass, which replaces it first.
   glMatrixMode(GL_TEXTURE);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
-  glClear(GL_COLOR_BUFFER_BIT);
   glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   resetMatrices();
   selectTextureUnit(1);

@@ -74,7 +74,8 @@ void endSprites();
 // --- Shadow maps "shadowmap0".."shadowmap3" -------------------------------------
 
 // With the light's view loaded as projection and modelview: records it for map
-// index, and sets up a depth pass into the lower-left targetHeight square.
+// index, and sets up a depth pass into the lower-left targetHeight square
+// (no colour written).
 void beginShadowPass(int index);
 // Copies the pass's depth into "shadowmap<index>" and restores the matrices,
 // viewport and state.

@@ -6,6 +6,7 @@
 #include "render/targets.h"
 
 void beginFrame() {
+  forgetFrameInScreen();
   glViewport(0, 0, renderFrame().targetWidth, renderFrame().targetHeight);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -13,7 +14,7 @@ void beginFrame() {
 
 void endFrame(int windowWidth, int windowHeight, const Viewport& letterbox) {
   resetMatrices();
-  copyToTexture("screen", 0, 0);
+  if (!frameInScreen()) copyToTexture("screen", 0, 0);
   glDisable(GL_BLEND);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

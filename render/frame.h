@@ -8,6 +8,6 @@
 // Viewport (0, 0, targetWidth, targetHeight); colour and depth cleared to black.
 void beginFrame();
 
-// Resets the matrices, copies the frame into "screen", clears the window and
-// draws "screen" in the letterbox viewport.
+// Resets the matrices, copies the frame into "screen" (unless it holds it
+// already), clears the window and draws "screen" in the letterbox viewport.
 void endFrame(int windowWidth, int windowHeight, const Viewport& letterbox);

@@ -45,7 +45,7 @@ void beginShadowPass(int index) {
   glCullFace(GL_BACK);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);  // depth alone: the next pass clears the colour
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 0.0f);
 }

@@ -1,9 +1,12 @@
 #include "render/targets.h"
 
+#include <GL/glext.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "render/draw_counts.h"
 #include "render/height_to_normal.h"
 
 namespace {
@@ -16,6 +19,7 @@ struct TextureRegistry {
 };
 
 TextureRegistry registry;
+bool screenHoldsFrame = false;  // frameInScreen()
 
 bool sizePossible(const std::string& name, int width, int height) {
   GLint largest = 0;
@@ -102,7 +106,18 @@ void copyToTexture(const std::string& name, int width, int height) {
   }
   glBindTexture(GL_TEXTURE_2D, texture->id);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  countCopy(width, height);
+  if (name == "screen") {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+    screenHoldsFrame =
+        framebuffer == 0 && width == renderFrame().targetWidth && height == renderFrame().targetHeight;
+  }
 }
+
+bool frameInScreen() { return screenHoldsFrame; }
+
+void forgetFrameInScreen() { screenHoldsFrame = false; }
 
 void drawTextureFullscreen(const std::string& name) {
   Texture* texture = findTexture(name);
@@ -118,6 +133,8 @@ void drawTextureFullscreen(const std::string& name) {
   glTexCoord2f(0.0f, 1.0f);
   glVertex2f(-1.0f, 1.0f);
   glEnd();
+  countFullTargetPass();
+  forgetFrameInScreen();
 }
 
 void createStandardTargets() {

@@ -62,6 +62,13 @@ void setTextureParameters(const std::string& name, GLint wrap, GLint filter);
 // named texture; width 0 means the target size. Unknown names do nothing.
 void copyToTexture(const std::string& name, int width, int height);
 
+// Whether "screen" holds the frame as it stands: a copy of the whole frame
+// from the window into "screen" says so, forgetFrameInScreen (called by
+// whatever may have drawn: the frame's clear, a full-target quad, the end of
+// an effect's render) says no more. Spares copying an unchanged frame again.
+bool frameInScreen();
+void forgetFrameInScreen();
+
 // One quad from (-1, -1) to (1, 1) with the named texture; with identity
 // matrices it covers the viewport. Unknown names draw nothing.
 void drawTextureFullscreen(const std::string& name);

@@ -48,6 +48,7 @@ const char* runOptionsHelp() {
          "                       without it such a folder is refused\n"
          "  --video FILE         with or instead of --capture: an H.264/AAC video through ffmpeg\n"
          "  --bench              render like a capture, write nothing, print per-effect frame times\n"
+         "                       and where the pixels go (fragments, full-frame passes, copies)\n"
          "  --bench-csv FILE     with --bench: the same figures as CSV\n"
          "  --fps N              capture/bench frames per second (default 60; not the title's -fps)\n"
          "  --to E               capture/bench end in seconds, exclusive (default: demoEndTime, 296)\n"

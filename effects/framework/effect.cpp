@@ -16,6 +16,7 @@ bool activeAt(const Effect& effect, double t) {
 void renderEffectFrame(Effect& effect, float time, float timeStep) {
   if (effect.scriptRun == ScriptRun::byProtocol) runEffectScript(effect, time, timeStep);
   effect.render(time, timeStep);
+  forgetFrameInScreen();
   std::string out;
   getText(effect.script, "textureOut", &out, 0);
   if (!out.empty()) copyToTexture(out, 0, 0);

@@ -35,11 +35,12 @@ std::vector<EffectTimingSample> takeEffectTimingSamples() {
 void renderTimed(size_t index, Effect& effect, float time, float timeStep) {
   glFinish();
   timing.scriptSeconds = 0.0;
+  beginDrawTally();
   double begin = platform::monotonicSeconds();
   renderEffectFrame(effect, time, timeStep);
   glFinish();
   double seconds = platform::monotonicSeconds() - begin;
-  timing.samples.push_back({index, seconds, timing.scriptSeconds});
+  timing.samples.push_back({index, seconds, timing.scriptSeconds, endDrawTally()});
 }
 
 ScriptRunTimer::ScriptRunTimer() : begin(timing.enabled ? platform::threadCpuSeconds() : 0.0) {}

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <vector>
 
+#include "render/draw_counts.h"
+
 class Effect;
 
 struct EffectTimingSample {
   size_t instance;       // index in the timeline
   double renderSeconds;  // wall time of the whole render, GPU queue finished around it
   double scriptSeconds;  // CPU time of its script runs
+  DrawTally draws;       // its full-target passes, copies and fragments
 };
 
 // Timing on or off from the next render on; the samples so far are dropped.
@@ -20,7 +23,8 @@ bool effectTimingOn();
 std::vector<EffectTimingSample> takeEffectTimingSamples();
 
 // renderEffectFrame with the GPU queue finished before and after, so the
-// instance's own GPU work falls inside its time; adds one sample.
+// instance's own GPU work falls inside its time, and its draws and fragments
+// counted; adds one sample.
 void renderTimed(size_t index, Effect& effect, float time, float timeStep);
 
 // Script runs add their CPU time to the instance being timed.

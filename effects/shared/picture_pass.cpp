@@ -1,5 +1,6 @@
 #include "effects/shared/picture_pass.h"
 
+#include "render/draw_counts.h"
 #include "render/targets.h"
 
 void drawViewportQuad(QuadTexCoords texCoords) {
@@ -13,6 +14,8 @@ void drawViewportQuad(QuadTexCoords texCoords) {
     glVertex2f(corners[i][0], corners[i][1]);
   }
   glEnd();
+  countFullTargetPass();
+  forgetFrameInScreen();
 }
 
 void beginOffscreenPass(const RenderTarget& target) {
@@ -33,7 +36,7 @@ std::string bindSourcePicture(const std::string& name, GLint frameWrap, GLint na
     setTextureParameters(name, namedWrap, GL_LINEAR);
     return name;
   }
-  copyToTexture("screen", 0, 0);
+  if (!frameInScreen()) copyToTexture("screen", 0, 0);
   setTextureParameters("screen", frameWrap, GL_LINEAR);
   return "screen";
 }

@@ -29,7 +29,9 @@ void endOffscreenPass();
 bool isFramePicture(const std::string& name);
 // The source picture of a post effect, bound on the active unit with filter
 // GL_LINEAR: for the frame (isFramePicture), the frame is first copied into
-// "screen" at the target size and "screen" is bound with frameWrap; any
+// "screen" at the target size (unless "screen" holds it already, as after an
+// effect whose "textureOut" is "screen": so call it before the effect draws)
+// and "screen" is bound with frameWrap; any
 // other name is bound with namedWrap (an unknown name keeps what the unit
 // had). Returns the registry name of the source: "screen" or the name.
 std::string bindSourcePicture(const std::string& name, GLint frameWrap, GLint namedWrap);

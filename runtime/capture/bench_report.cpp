@@ -29,7 +29,37 @@ struct Row {
   double mean;
   double p95;
   double script;  // mean per frame
+  // Per frame: fragments as multiples of the frame's pixels (below 0: not
+  // known), full-target passes, copies.
+  double shaded;
+  double passed;
+  double passes;
+  double copies;
 };
+
+// A multiple of the frame's pixels, or unknown when the driver did not count.
+std::string multiple(double value, const char* format, const char* unknown) {
+  if (value < 0.0) return unknown;
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+Row makeRow(const std::string& file, const std::string& code, const TimingSeries& s, double framePixels) {
+  const double frames = s.milliseconds.empty() ? 1.0 : static_cast<double>(s.milliseconds.size());
+  const FragmentCounts& f = s.drawn.fragments;
+  const double pixels = framePixels > 0.0 ? framePixels : 1.0;
+  return {file,
+          code,
+          s.milliseconds.size(),
+          meanOf(s.milliseconds),
+          percentile95Of(s.milliseconds),
+          s.scriptMilliseconds / frames,
+          f.known ? f.shaded / frames / pixels : -1.0,
+          f.known ? f.passed / frames / pixels : -1.0,
+          static_cast<double>(s.drawn.draws.fullTargetPasses) / frames,
+          static_cast<double>(s.drawn.draws.copies) / frames};
+}
 
 std::vector<Row> benchRows(const BenchFigures& f) {
   std::vector<Row> rows;
@@ -37,12 +67,11 @@ std::vector<Row> benchRows(const BenchFigures& f) {
     const TimingSeries& s = f.instances[i];
     if (s.milliseconds.empty()) continue;
     const Effect& e = *effects.timeline[i];
-    double frames = static_cast<double>(s.milliseconds.size());
-    rows.push_back({e.script.effectName, e.code, s.milliseconds.size(), meanOf(s.milliseconds),
-                    percentile95Of(s.milliseconds), s.scriptMilliseconds / frames});
+    rows.push_back(makeRow(e.script.effectName, e.code, s, f.framePixels));
   }
-  auto fixed = [&rows](const char* name, const TimingSeries& s) {
-    rows.push_back({name, "", s.milliseconds.size(), meanOf(s.milliseconds), percentile95Of(s.milliseconds), 0.0});
+  auto fixed = [&rows, &f](const char* name, const TimingSeries& s) {
+    rows.push_back(makeRow(name, "", s, f.framePixels));
+    rows.back().script = 0.0;
   };
   fixed("(clear)", f.clear);
   fixed("(present)", f.present);
@@ -69,6 +98,23 @@ std::string benchTable(const BenchFigures& f) {
   return out;
 }
 
+std::string pixelTable(const BenchFigures& f) {
+  std::string out;
+  char line[512];
+  std::snprintf(line, sizeof line, "where the pixels go, per frame (x: fragments over the frame's %.0f pixels)\n",
+                f.framePixels);
+  out += line;
+  std::snprintf(line, sizeof line, "%-32s %-14s %9s %9s %8s %8s\n", "effect", "code", "shaded x", "passed x", "passes",
+                "copies");
+  out += line;
+  for (const Row& r : benchRows(f)) {
+    std::snprintf(line, sizeof line, "%-32s %-14s %9s %9s %8.1f %8.1f\n", r.file.c_str(), r.code.c_str(),
+                  multiple(r.shaded, "%.2f", "-").c_str(), multiple(r.passed, "%.2f", "-").c_str(), r.passes, r.copies);
+    out += line;
+  }
+  return out;
+}
+
 namespace {
 
 // A CSV field, quoted, with inner quotes doubled.
@@ -81,10 +127,11 @@ std::string csvField(const std::string& text) {
 }  // namespace
 
 std::string benchCsv(const BenchFigures& f) {
-  std::string out = "effect,code,frames,mean_ms,p95_ms,script_ms\n";
+  std::string out = "effect,code,frames,mean_ms,p95_ms,script_ms,shaded_x,passed_x,passes,copies\n";
   char line[512];
   for (const Row& r : benchRows(f)) {
-    std::snprintf(line, sizeof line, ",%zu,%.4f,%.4f,%.4f\n", r.frames, r.mean, r.p95, r.script);
+    std::snprintf(line, sizeof line, ",%zu,%.4f,%.4f,%.4f,%s,%s,%.2f,%.2f\n", r.frames, r.mean, r.p95, r.script,
+                  multiple(r.shaded, "%.4f", "").c_str(), multiple(r.passed, "%.4f", "").c_str(), r.passes, r.copies);
     out += csvField(r.file) + "," + csvField(r.code) + line;
   }
   return out;

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "render/frame.h"
+#include "render/targets.h"
 #include "runtime/capture/bench_report.h"
 #include "runtime/capture/frame_output.h"
 #include "runtime/files/datapack.h"
@@ -216,6 +217,7 @@ int runFixedStepFrames(const RunOptions& options, const FixedStepDesc& desc) {
 
   BenchFigures figures;
   figures.instances.resize(effects.timeline.size());
+  figures.framePixels = static_cast<double>(renderFrame().targetWidth) * renderFrame().targetHeight;
   setEffectTiming(benchmarking);
   Progress progress;
   double readBackSeconds = 0.0;
@@ -227,24 +229,36 @@ int runFixedStepFrames(const RunOptions& options, const FixedStepDesc& desc) {
     if (rate > 0) setChannelPositionFrames(static_cast<int64_t>(std::llround(exact * rate)));
 
     double frameBegin = platform::monotonicSeconds();
-    if (benchmarking) glFinish();
+    if (benchmarking) {
+      glFinish();
+      beginDrawTally();
+    }
     beginFrame();
     if (benchmarking) {
       glFinish();
       figures.clear.milliseconds.push_back((platform::monotonicSeconds() - frameBegin) * 1000.0);
+      const DrawTally clear = endDrawTally();
+      figures.clear.drawn += clear;
+      figures.frame.drawn += clear;
     }
     if (frameWatch.before) frameWatch.before(exact);
     renderActiveEffects(time, step);
     double presentBegin = platform::monotonicSeconds();
+    if (benchmarking) beginDrawTally();
     endFrame(windowWidth, windowHeight, desc.letterbox);
     if (benchmarking) {
       glFinish();
       double now = platform::monotonicSeconds();
       figures.present.milliseconds.push_back((now - presentBegin) * 1000.0);
       figures.frame.milliseconds.push_back((now - frameBegin) * 1000.0);
+      const DrawTally present = endDrawTally();
+      figures.present.drawn += present;
+      figures.frame.drawn += present;
       for (const EffectTimingSample& s : takeEffectTimingSamples()) {
         figures.instances[s.instance].milliseconds.push_back(s.renderSeconds * 1000.0);
         figures.instances[s.instance].scriptMilliseconds += s.scriptSeconds * 1000.0;
+        figures.instances[s.instance].drawn += s.draws;
+        figures.frame.drawn += s.draws;
       }
     } else {
       double readBegin = platform::monotonicSeconds();
@@ -263,7 +277,7 @@ int runFixedStepFrames(const RunOptions& options, const FixedStepDesc& desc) {
   setEffectTiming(false);
 
   if (benchmarking) {
-    std::string table = benchTable(figures);
+    std::string table = benchTable(figures) + pixelTable(figures);
     std::fputs(table.c_str(), stdout);
     if (!options.benchCsv.empty()) {
       FILE* csv = std::fopen(options.benchCsv.c_str(), "wb");

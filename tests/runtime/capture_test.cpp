@@ -245,6 +245,21 @@ TEST_F(Capture, BenchPrintsARowPerActiveInstanceAndTheFrame) {
   EXPECT_NE(csv.find("\"fx/mask.txt\",\"basicmesh\",10,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\"(frame)\",\"\",20,"), std::string::npos) << csv;
   EXPECT_FALSE(fs::exists("frame_000000.png"));
+
+  // Where the pixels go: the present draws the 256 x 144 window from "screen"
+  // (one pass), 1.125 times the 256 x 128 frame, with no copy: both
+  // effects leave the frame in "screen" (their "out"), the spectrum after
+  // copying it into "back".
+  EXPECT_NE(table.find("where the pixels go"), std::string::npos) << table;
+  EXPECT_NE(csv.find("effect,code,frames,mean_ms,p95_ms,script_ms,shaded_x,passed_x,passes,copies\n"),
+            std::string::npos)
+      << csv;
+  std::string present = csv.substr(csv.find("\"(present)\""));
+  present = present.substr(0, present.find('\n'));
+  EXPECT_NE(present.find(",1.1250,1.00,0.00"), std::string::npos) << present;
+  std::string spectrum = csv.substr(csv.find("\"fx/spectrum.txt\""));
+  spectrum = spectrum.substr(0, spectrum.find('\n'));
+  EXPECT_NE(spectrum.find(",0.00,2.00"), std::string::npos) << spectrum;
 }
 
 // Frame k is written while S + k / N < E, in exact arithmetic on the times as
